@@ -1,0 +1,422 @@
+#!/usr/bin/python3
+# Makes the game's shipped assets (Source/ and shell/icon/) from LXGW WenKai and Pillow drawing, byte for byte the same on every run.
+#
+# Run from anywhere:  /usr/bin/python3 tools/make_assets.py [--preview DIR]
+# Needs the Debian packages python3-pil, python3-fonttools and fonts-lxgw-wenkai.
+# The same bytes come out as long as those packages (and FreeType, zlib) are the same versions;
+# after regenerating, put the new file sizes into the start-up's size table `record`.
+import argparse
+import hashlib
+import random
+import re
+import sys
+from pathlib import Path
+
+from fontTools import subset
+from fontTools.ttLib import TTFont
+from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
+
+ROOT = Path(__file__).resolve().parent.parent
+SOURCE = ROOT / "Source"
+ICON_DIR = ROOT / "shell" / "icon"
+UPSTREAM_FONT = Path("/usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf")
+UPSTREAM_COPYRIGHT = Path("/usr/share/doc/fonts-lxgw-wenkai/copyright")
+
+FAMILY = "方正喵呜体"
+POSTSCRIPT = "FangZhengMiaoWuTi"
+# 2024-01-01 00:00:00 in the font's epoch (seconds since 1904-01-01), so that the font's bytes never carry the build time.
+FIXED_FONT_TIME = 3786912000
+
+# The rules page's body lines, with their left edges and colours (the preview draws them).
+RULES = [
+    "数独是一种运用纸、笔进行演算的逻辑游戏", "数独盘面是个九宫，每一宫又分为九个小格",
+    "玩家需要根据9×9盘面上的已知数字推理出所有剩余空格的数字",
+    "满足每一行 每一列 每一个粗线宫内的数字均含1 - 9且不重复",
+    "电脑求解数独：玩家输入数独题目，电脑进行求解", "数独大闯关：电脑生成数独题目，玩家进行求解",
+]
+RULES_X = [240, 240, 80, 100, 200, 230]
+
+# Every text the game draws (the digits that formats fill in come with ASCII). Each of their characters must be in the font.
+TEXTS = [
+    "Kelvora", "Kelvora 开发组", "Kelvora V2.0  图形界面版", "1.0.0.68",
+    "电脑求解数独", "数独大闯关", "游戏规则介绍", "关于开发者", "退出游戏", "返回主菜单",
+    "拖拽输入题目，求解答案(*^_^*)", "鼠标拖拽输入数字(*^_^*)", "清空所有数字", "点此求解",
+    "电脑求解", "生成题目", "验证正误",
+    "o(*￣▽￣*)解出来了！\n求解时长为%.4f秒", "(￣_￣|||)无解%d次！",
+    "你已成功做出%d道题\n继续加油哦！", "o(*￣▽￣*)\n题目已经生成了哦！",
+    "o(*￣▽￣*)太棒了！\n成功解出这个数独！", "o(*￣▽￣*)下次加油哦\n你的答案是错误的！",
+    *RULES,
+    "开发者信息", "本游戏由                     开发", "获取更多信息请访问：", "o(*￣▽￣*)你点了%d次",
+    "×", "，。、：；！？（）《》“”‘’…—～·", "0123456789",
+]
+
+# Colours shared by the pictures. The board and palette panels are plain PAPER, and the tiles' corners are PAPER too,
+# because tiles are copied without transparency.
+PAPER = (255, 253, 248)
+INK = (44, 52, 112)
+
+
+def gb2312(first_lead=0xA1):
+    """The characters of GB2312 with lead bytes from first_lead on, found by decoding every two-byte code.
+    From 0xA1 that is the whole set; from 0xB0 it is the 6763 Chinese characters."""
+    chars = set()
+    for lead in range(first_lead, 0xF8):
+        for trail in range(0xA1, 0xFF):
+            try:
+                chars.add(bytes([lead, trail]).decode("gb2312"))
+            except UnicodeDecodeError:
+                pass
+    return chars
+
+
+def make_font(path):
+    wanted = set(chr(c) for c in range(0x20, 0x7F)) | gb2312()
+    for text in TEXTS:
+        wanted |= set(text) - {"\n"}
+    font = TTFont(UPSTREAM_FONT)
+    have = set(font.getBestCmap())
+    missing_gb = sorted(c for c in wanted if ord(c) not in have)
+
+    opts = subset.Options()
+    opts.name_IDs = ["*"]
+    opts.name_languages = ["*"]
+    opts.name_legacy = True
+    opts.glyph_names = False
+    opts.notdef_outline = True
+    opts.recalc_timestamp = False
+    sub = subset.Subsetter(opts)
+    sub.populate(unicodes=[ord(c) for c in wanted if ord(c) in have])
+    sub.subset(font)
+
+    # The licence reserves "LXGW" and "霞鹜" for the unmodified font, so every name that presents the font gets replaced;
+    # the copyright, licence, trademark and designer records stay.
+    name = font["name"]
+    keep = {0, 7, 8, 9, 11, 12, 13, 14}
+    name.names = [r for r in name.names if r.nameID in keep and r.platformID == 3]
+    version = "Version 1.250"
+    records = {
+        1: FAMILY, 2: "Regular", 3: f"{POSTSCRIPT}:{version}", 4: FAMILY, 5: version, 6: POSTSCRIPT,
+        10: "A subset of LXGW WenKai Regular 1.250 (SIL OFL 1.1), renamed for the game Kelvora.",
+        16: FAMILY, 17: "Regular",
+    }
+    for lang in (0x409, 0x804):
+        for name_id, text in records.items():
+            name.setName(text, name_id, 3, 1, lang)
+    for r in list(name.names):
+        if r.nameID in keep and r.langID == 0x409:
+            name.setName(r.toUnicode(), r.nameID, 3, 1, 0x804)
+    font["head"].created = FIXED_FONT_TIME
+    font["head"].modified = FIXED_FONT_TIME
+    font.recalcTimestamp = False
+    font.save(path)
+
+    check = TTFont(path)
+    cmap = check.getBestCmap()
+    for text in TEXTS:
+        absent = sorted(set(text) - {"\n"} - {chr(c) for c in cmap})
+        if absent:
+            sys.exit(f"make_assets: the font lacks {absent!r} of the text {text!r}")
+    absent = sorted(c for c in gb2312(0xB0) if ord(c) not in cmap)
+    if absent:
+        sys.exit(f"make_assets: the font lacks {len(absent)} GB2312 Chinese characters, e.g. {absent[:10]!r}")
+    return check["maxp"].numGlyphs, len(cmap), missing_gb
+
+
+def make_licence(path):
+    """The OFL text as the Debian package states it, headed by the font's copyright and reserved names."""
+    text = UPSTREAM_COPYRIGHT.read_text(encoding="utf-8")
+    block = text.split("License: OFL-1.1\n", 2)[2].split("\n\nLicense:")[0]
+    body = []
+    for line in block.splitlines():
+        line = line[1:] if line.startswith(" ") else line
+        body.append("" if line == "." else line)
+    head = (
+        "Source/qel.ttf is a subset of LXGW WenKai Regular 1.250 (Debian package fonts-lxgw-wenkai),\n"
+        "renamed to \"方正喵呜体\" as the licence asks of modified versions. It is licensed under the\n"
+        "SIL Open Font License 1.1 below.\n\n"
+        "Copyright 2021-2023 LXGW (https://github.com/lxgw/LxgwWenKai)\n"
+        "Copyright 2020 The Klee Project Authors (https://github.com/fontworks-fonts/Klee)\n"
+        "With Reserved Font Names \"霞鹜\" and \"LXGW\".\n\n"
+    )
+    path.write_text(head + "\n".join(body).strip("\n") + "\n", encoding="utf-8")
+
+
+def save_png(image, path):
+    # Pillow writes no time or text chunks unless asked to, so the bytes depend on the pixels only.
+    image.save(path, "PNG", optimize=True)
+
+
+def rounded(size, box, radius, fill, scale=4):
+    """A supersampled rounded rectangle mask for smooth edges."""
+    w, h = size
+    mask = Image.new("L", (w * scale, h * scale), 0)
+    x0, y0, x1, y1 = (v * scale for v in box)
+    ImageDraw.Draw(mask).rounded_rectangle((x0, y0, x1 - 1, y1 - 1), radius * scale, fill=fill)
+    return mask.resize(size, Image.LANCZOS)
+
+
+def vertical_gradient(size, top, bottom):
+    w, h = size
+    column = Image.new("RGB", (1, h))
+    for y in range(h):
+        t = y / max(1, h - 1)
+        column.putpixel((0, y), tuple(round(a + (b - a) * t) for a, b in zip(top, bottom)))
+    return column.resize(size)
+
+
+def diagonal_gradient(size, a, b, c):
+    """Three colours blended from the top-left over the centre to the bottom-right corner."""
+    w, h = size
+    small = Image.new("RGB", (64, 48))
+    for y in range(48):
+        for x in range(64):
+            t = (x / 63 + y / 47) / 2
+            u, lo, hi = (t * 2, a, b) if t < 0.5 else (t * 2 - 1, b, c)
+            small.putpixel((x, y), tuple(round(p + (q - p) * u) for p, q in zip(lo, hi)))
+    return small.resize(size, Image.BICUBIC)
+
+
+def draw_centered(draw, box, text, font, fill, stroke=0):
+    x0, y0, x1, y1 = box
+    l, t, r, b = draw.textbbox((0, 0), text, font=font, stroke_width=stroke)
+    draw.text(((x0 + x1 - (r - l)) / 2 - l, (y0 + y1 - (b - t)) / 2 - t), text, font=font, fill=fill,
+              stroke_width=stroke, stroke_fill=fill)
+
+
+# Gentle tile colours, one hue per digit over a shared lightness, so that equal digits are easy to spot.
+TILE_HUES = [(226, 232, 252), (222, 239, 250), (219, 242, 232), (234, 242, 217), (250, 240, 214),
+             (252, 228, 218), (250, 224, 234), (237, 226, 250), (227, 228, 247)]
+
+
+def make_tile(digit, font_path):
+    s = 4
+    size = 47 * s
+    img = Image.new("RGB", (size, size), PAPER)
+    base = TILE_HUES[digit - 1]
+    top = tuple(min(255, round(c + (255 - c) * 0.45)) for c in base)
+    face = vertical_gradient((size, size), top, base)
+    edge = tuple(round(c * 0.82) for c in base)
+    shadow = Image.new("L", (size, size), 0)
+    ImageDraw.Draw(shadow).rounded_rectangle((1 * s, 2 * s, 46 * s - 1, 47 * s - 1), 10 * s, fill=60)
+    img.paste(tuple(round(c * 0.8) for c in PAPER), (0, 0), shadow.filter(ImageFilter.GaussianBlur(s)))
+    outer = Image.new("L", (size, size), 0)
+    ImageDraw.Draw(outer).rounded_rectangle((1 * s, 1 * s, 46 * s - 1, 45 * s - 1), 10 * s, fill=255)
+    img.paste(edge, (0, 0), outer)
+    inner = Image.new("L", (size, size), 0)
+    ImageDraw.Draw(inner).rounded_rectangle((1 * s + s, 1 * s + s, 46 * s - 1 - s, 45 * s - 1 - s), 9 * s, fill=255)
+    img.paste(face, (0, 0), inner)
+    draw = ImageDraw.Draw(img)
+    font = ImageFont.truetype(str(font_path), 35 * s)
+    draw_centered(draw, (0, 1 * s, size, 45 * s), str(digit), font, INK, stroke=3)
+    return img.resize((47, 47), Image.LANCZOS)
+
+
+def soft_blobs(img, blobs, blur):
+    """Large, blurred pastel circles laid over the picture, each a plain colour through a blurred mask."""
+    for (cx, cy, r, colour, alpha) in blobs:
+        mask = Image.new("L", img.size, 0)
+        ImageDraw.Draw(mask).ellipse((cx - r, cy - r, cx + r, cy + r), fill=alpha)
+        img.paste(colour, (0, 0), mask.filter(ImageFilter.GaussianBlur(blur)))
+
+
+def faint_digits(img, font_path, spots, colour, alpha):
+    """Big, barely visible digits, as if written lightly in pencil at the edges of the page."""
+    layer = Image.new("L", img.size, 0)
+    for (x, y, size, digit, angle) in spots:
+        font = ImageFont.truetype(str(font_path), size)
+        glyph = Image.new("L", (size * 2, size * 2), 0)
+        draw_centered(ImageDraw.Draw(glyph), (0, 0, size * 2, size * 2), str(digit), font, alpha)
+        glyph = glyph.rotate(angle, resample=Image.BICUBIC)
+        layer.paste(ImageChops.lighter(layer.crop((x - size, y - size, x + size, y + size)), glyph), (x - size, y - size))
+    img.paste(colour, (0, 0), layer)
+
+
+def faint_board(img, font_path, centre, cell, angle, colour, alpha, seed):
+    """A barely visible, tilted sudoku board with a few pencilled digits, partly off the page."""
+    n = 9 * cell
+    layer = Image.new("L", (n + 8, n + 8), 0)
+    d = ImageDraw.Draw(layer)
+    for i in range(10):
+        width = 3 if i % 3 == 0 else 1
+        d.line((4, 4 + i * cell, 4 + n, 4 + i * cell), fill=alpha, width=width)
+        d.line((4 + i * cell, 4, 4 + i * cell, 4 + n), fill=alpha, width=width)
+    rnd = random.Random(seed)
+    font = ImageFont.truetype(str(font_path), cell * 7 // 10)
+    for _ in range(22):
+        r, c = rnd.randrange(9), rnd.randrange(9)
+        box = (4 + c * cell, 4 + r * cell, 4 + (c + 1) * cell, 4 + (r + 1) * cell)
+        draw_centered(d, box, str(rnd.randrange(1, 10)), font, alpha)
+    layer = layer.rotate(angle, resample=Image.BICUBIC, expand=True)
+    x, y = centre[0] - layer.width // 2, centre[1] - layer.height // 2
+    img.paste(colour, (x, y, x + layer.width, y + layer.height), layer)
+
+
+def panel(img, box, radius, fill, alpha=255, shadow=40):
+    """A rounded card with a soft shadow beneath it."""
+    x0, y0, x1, y1 = box
+    sh = Image.new("L", img.size, 0)
+    ImageDraw.Draw(sh).rounded_rectangle((x0, y0 + 4, x1, y1 + 4), radius, fill=shadow)
+    img.paste((120, 120, 170), (0, 0), sh.filter(ImageFilter.GaussianBlur(8)))
+    m = rounded(img.size, box, radius, alpha)
+    img.paste(fill, (0, 0), m)
+
+
+def make_play_background(font_path):
+    size = (1000, 720)
+    img = diagonal_gradient(size, (232, 240, 252), (240, 238, 250), (248, 236, 244))
+    soft_blobs(img, [(40, 60, 120, (214, 228, 250), 150), (960, 700, 160, (246, 222, 238), 150),
+                     (30, 700, 110, (222, 240, 232), 120), (600, 20, 90, (236, 230, 252), 110)], 40)
+    faint_digits(img, font_path, [(45, 330, 90, 3, 10), (50, 560, 70, 7, -8), (595, 690, 60, 5, 6)], (150, 160, 210), 34)
+    panel(img, (616, 168, 992, 652), 22, (255, 255, 255), alpha=120, shadow=18)
+    panel(img, (98, 100, 810, 168), 16, PAPER)
+    panel(img, (84, 184, 566, 666), 20, PAPER)
+    return img
+
+
+def make_menu_background(font_path):
+    size = (1000, 720)
+    img = diagonal_gradient(size, (236, 243, 253), (244, 241, 252), (251, 239, 246))
+    soft_blobs(img, [(60, 40, 150, (220, 232, 252), 150), (980, 40, 130, (240, 228, 250), 140),
+                     (40, 700, 170, (226, 242, 236), 130), (930, 560, 150, (250, 228, 240), 120)], 50)
+    faint_board(img, font_path, (90, 680), 34, 12, (150, 160, 215), 40, seed=3)
+    faint_board(img, font_path, (940, 20), 30, -10, (190, 150, 210), 40, seed=5)
+    faint_digits(img, font_path, [(945, 540, 80, 4, -6), (660, 650, 70, 8, -10)],
+                 (160, 160, 215), 30)
+    return img
+
+
+def make_love(menu_bg):
+    """A small heart on exactly the menu background it covers at (15, 35), since it is copied without transparency."""
+    s = 8
+    back = menu_bg.crop((15, 35, 63, 83)).resize((48 * s, 48 * s), Image.NEAREST)
+    heart = Image.new("L", back.size, 0)
+    d = ImageDraw.Draw(heart)
+    r = 11 * s
+    d.ellipse((5 * s, 8 * s, 5 * s + 2 * r, 8 * s + 2 * r), fill=255)
+    d.ellipse((43 * s - 2 * r, 8 * s, 43 * s, 8 * s + 2 * r), fill=255)
+    d.polygon([(5.8 * s, 23 * s), (42.2 * s, 23 * s), (24 * s, 42 * s)], fill=255)
+    shade = vertical_gradient(back.size, (255, 150, 190), (232, 84, 150))
+    shadow = heart.filter(ImageFilter.GaussianBlur(2 * s)).point(lambda v: v * 45 // 255)
+    back.paste((150, 60, 110), (0, s), shadow)
+    back.paste(shade, (0, 0), heart)
+    shine = Image.new("L", back.size, 0)
+    ImageDraw.Draw(shine).ellipse((11 * s, 13 * s, 19 * s, 19 * s), fill=150)
+    back.paste((255, 255, 255), (0, 0), shine.filter(ImageFilter.GaussianBlur(s)))
+    return back.resize((48, 48), Image.LANCZOS)
+
+
+def make_icon(size):
+    """A rounded indigo square holding a 3 x 3 board of white cells, the centre one pink."""
+    s = size // 32
+    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    body = vertical_gradient((size, size), (104, 118, 226), (132, 96, 206))
+    img.paste(body, (0, 0), rounded((size, size), (0, 0, size, size), 7 * s, 255))
+    for row in range(3):
+        for col in range(3):
+            x, y = 3 * s + col * 9 * s, 3 * s + row * 9 * s
+            colour = (236, 96, 172) if (row, col) == (1, 1) else (250, 250, 255)
+            img.paste(colour, (0, 0), rounded((size, size), (x, y, x + 8 * s, y + 8 * s), 2 * s, 255))
+    return img
+
+
+def write_icon_include(icon, path):
+    pixels = list(icon.getdata())
+    lines = ["// The application icon, 32 x 32 pixels as 0xAARRGGBB row by row; made by tools/make_assets.py.",
+             "#pragma once", "#include <cstdint>", "", "static const std::uint32_t kAppIcon[32 * 32] = {"]
+    for i in range(0, len(pixels), 8):
+        row = ", ".join(f"0x{a:02X}{r:02X}{g:02X}{b:02X}" for r, g, b, a in pixels[i:i + 8])
+        lines.append(f"    {row},")
+    lines.append("};")
+    path.write_text("\n".join(lines) + "\n", encoding="ascii")
+
+
+def preview(out, tiles, play_bg, menu_bg, love, font_path):
+    """Mock-ups of the playing screen and the menu, for looking at the pictures in place."""
+    out.mkdir(parents=True, exist_ok=True)
+    shot = play_bg.copy()
+    d = ImageDraw.Draw(shot)
+    for k in range(1, 10):
+        shot.paste(tiles[k], (k * 80 + 30, 110))
+    for i in range(10):
+        d.line((100, 200 + 50 * i, 550, 200 + 50 * i), fill=(255, 0, 255), width=3)
+        d.line((100 + 50 * i, 200, 100 + 50 * i, 650), fill=(255, 0, 255), width=3)
+    for i in range(4):
+        d.line((100, 200 + 150 * i, 550, 200 + 150 * i), fill=(0, 0, 255), width=5)
+        d.line((100 + 150 * i, 200, 100 + 150 * i, 650), fill=(0, 0, 255), width=5)
+    rnd = random.Random(7)
+    for _ in range(30):
+        r, c = rnd.randrange(9), rnd.randrange(9)
+        shot.paste(tiles[rnd.randrange(1, 10)], (c * 50 + 102, r * 50 + 202))
+    f38 = ImageFont.truetype(str(font_path), 32)
+    d.text((280, 50), "鼠标拖拽输入数字(*^_^*)", font=f38, fill=(0, 0, 255))
+    d.text((680, 20), "你已成功做出3道题\n继续加油哦！", font=f38, fill=(0, 0, 255))
+    d.text((630, 180), "o(*￣▽￣*)太棒了！\n成功解出这个数独！", font=f38, fill=(0, 0, 255))
+    for y, t in [(580, "返回主菜单"), (510, "清空所有数字"), (440, "电脑求解"), (370, "生成题目"), (300, "验证正误")]:
+        d.text((695, y), t, font=f38, fill=(0, 0, 255))
+    save_png(shot, out / "play.png")
+
+    menu = menu_bg.copy()
+    d = ImageDraw.Draw(menu)
+    d.text((380, 50), "Kelvora", font=ImageFont.truetype(str(font_path), 56), fill=(0, 0, 255))
+    f44 = ImageFont.truetype(str(font_path), 38)
+    for y, t in zip((170, 250, 330, 410, 490), ("电脑求解数独", "数独大闯关", "游戏规则介绍", "关于开发者", "退出游戏")):
+        d.text((410, y), t, font=f44, fill=(255, 0, 255))
+    save_png(menu, out / "menu.png")
+
+    rules = menu_bg.copy()
+    d = ImageDraw.Draw(rules)
+    f36 = ImageFont.truetype(str(font_path), 31)
+    d.text((800, 620), "返回主菜单", font=ImageFont.truetype(str(font_path), 26), fill=(0, 0, 255))
+    d.text((380, 50), "游戏规则介绍", font=ImageFont.truetype(str(font_path), 52), fill=(0, 0, 255))
+    for i, (x, text) in enumerate(zip(RULES_X, RULES)):
+        d.text((x, 150 + 60 * i), text, font=f36, fill=(255, 0, 255) if i < 4 else (0, 0, 255))
+    save_png(rules, out / "rules.png")
+
+    about = menu_bg.copy()
+    d = ImageDraw.Draw(about)
+    d.text((55, 50), "o(*￣▽￣*)你点了3次", font=ImageFont.truetype(str(font_path), 26), fill=(40, 160, 90))
+    about.paste(love, (15, 35))
+    d.text((220, 150), "本游戏由 Kelvora 开发组 开发", font=f36, fill=(255, 0, 255))
+    d.text((100, 410), "获取更多信息请访问：", font=f36, fill=(0, 0, 255))
+    d.text((300, 490), "https://kelvora.example.org\n\nhttps://github.com/kelvora", font=f36, fill=(0, 0, 255))
+    save_png(about, out / "about.png")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--preview", type=Path, help="also write mock-ups of the screens into this folder")
+    args = parser.parse_args()
+    SOURCE.mkdir(exist_ok=True)
+    ICON_DIR.mkdir(parents=True, exist_ok=True)
+
+    font_path = SOURCE / "qel.ttf"
+    glyphs, mapped, missing = make_font(font_path)
+    make_licence(SOURCE / "OFL.txt")
+    tiles = {d: make_tile(d, font_path) for d in range(1, 10)}
+    for d, tile in tiles.items():
+        save_png(tile, SOURCE / f"ext{d}.qel")
+    play_bg = make_play_background(font_path)
+    menu_bg = make_menu_background(font_path)
+    save_png(play_bg, SOURCE / "ext10.qel")
+    save_png(menu_bg, SOURCE / "ext11.qel")
+    love = make_love(menu_bg)
+    save_png(love, SOURCE / "love.qel")
+    icon256 = make_icon(256)
+    # An exact 8 x 8 box average: the icon's shapes lie on the 32-pixel grid, so edges stay crisp and free of ringing.
+    icon32 = icon256.resize((32, 32), Image.BOX)
+    save_png(icon256, ICON_DIR / "kelvora-256.png")
+    save_png(icon32, ICON_DIR / "kelvora.png")
+    write_icon_include(icon32, ICON_DIR / "AppIcon.inc")
+    if args.preview:
+        preview(args.preview, tiles, play_bg, menu_bg, love, font_path)
+
+    print(f"font: {glyphs} glyphs, {mapped} characters; GB2312 characters the upstream font lacks: {''.join(missing) or 'none'}")
+    order = [f"ext{i}.qel" for i in range(1, 12)] + ["qel.ttf", "love.qel"]
+    for name in order:
+        data = (SOURCE / name).read_bytes()
+        print(f"{len(data):>9}  {hashlib.sha256(data).hexdigest()[:16]}  Source/{name}")
+    print("record = {0, " + ", ".join(str((SOURCE / n).stat().st_size) for n in order) + "}")
+
+
+if __name__ == "__main__":
+    main()
