@@ -8,7 +8,6 @@
 import argparse
 import hashlib
 import random
-import re
 import sys
 from pathlib import Path
 
@@ -383,7 +382,7 @@ def preview(out, tiles, play_bg, menu_bg, love, font_path):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+    parser = argparse.ArgumentParser(description="Makes Source/ and shell/icon/ from LXGW WenKai and Pillow drawing.")
     parser.add_argument("--preview", type=Path, help="also write mock-ups of the screens into this folder")
     args = parser.parse_args()
     SOURCE.mkdir(exist_ok=True)
