@@ -1,1 +1,86 @@
-// placeholder, replaced by the screen's code
+// The solver screen's frame, its buttons, the solve and its messages; Option1 runs it.
+#include "screens/SolverScreen.h"
+
+#include <cstdio>
+#include "platform/graphics.h"
+#include "screens/Options.h"
+
+namespace {
+bool Inside(int x, int y, int left, int top, int right, int bottom) {
+    return left <= x && x <= right && top <= y && y <= bottom;
+}
+}  // namespace
+
+SolverScreen::SolverScreen() = default;
+
+bool SolverScreen::step() {
+    if (left) return false;
+    delay_fps(80);
+    cleardevice();
+    editor.DrawBoard();
+
+    setfont(38, 0, "方正喵呜体");
+    outtextrect(300, 50, 580, 100, "拖拽输入题目，求解答案(*^_^*)");
+    outtextrect(700, 500, 300, 50, "返回主菜单");
+    outtextrect(700, 400, 300, 50, "清空所有数字");
+    outtextrect(700, 300, 300, 50, "点此求解");
+
+    if (mousemsg()) {
+        const mouse_msg m = getmouse();
+        if (m.msg == mouse_msg_down) {
+            if (Inside(m.x, m.y, 700, 500, 1000, 550)) {
+                editor.FreeImages();
+                left = true;
+                return false;
+            }
+            if (Inside(m.x, m.y, 700, 300, 1000, 350)) {
+                Solve();
+            } else if (Inside(m.x, m.y, 700, 400, 1000, 450)) {
+                result = -1;
+                editor.ClearAll();
+            } else {
+                editor.PalettePress(m.x, m.y);
+            }
+        } else if (m.msg == mouse_msg_up) {
+            editor.Release(m.x, m.y);
+        }
+    }
+    if (kbhit()) editor.Key(getch());
+
+    setfont(38, 0, "方正喵呜体");
+    if (result == 1) {
+        for (int p = 0; p < 9; ++p)
+            for (int q = 0; q < 9; ++q) putimage(q * 50 + 102, p * 50 + 202, editor.Tile(n[q * 9 + p]), SRCCOPY);
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        std::snprintf(text, sizeof text, "o(*￣▽￣*)解出来了！\n求解时长为%.4f秒", seconds);
+        outtextrect(650, 180, 400, 100, text);
+    } else if (result == 0) {
+        std::snprintf(text, sizeof text, "(￣_￣|||)无解%d次！", wrongTimes);
+        outtextrect(650, 180, 400, 100, text);
+    } else {
+        text[0] = '\0';
+    }
+
+    editor.DrawTiles();
+    editor.DrawDragged();
+    return true;
+}
+
+// The time covers the conflict test and the search; the working board itself is never changed.
+void SolverScreen::Solve() {
+    start = std::chrono::steady_clock::now();
+    if (editor.s1.IsNotWrong() && SolveSudoku(editor.s1, s2)) {
+        end = std::chrono::steady_clock::now();
+        Saveto(n, s2);
+        result = 1;
+    } else {
+        ++wrongTimes;
+        result = 0;
+    }
+}
+
+void Option1() {
+    SolverScreen screen;
+    while (screen.step()) {
+    }
+}

@@ -1,0 +1,40 @@
+// The challenge screen: generated puzzles, the player's verdicts, the computer's solution and the clue count.
+#pragma once
+#include <chrono>
+#include "engine/Sudoku.h"
+#include "screens/BoardEditor.h"
+
+class ChallengeScreen {
+public:
+    ChallengeScreen();  // loads the pictures; empty board, no puzzle waiting, no message
+
+    // Runs one frame; false once the player has pressed "返回主菜单" (the pictures are then released).
+    bool step();
+
+    // Correct verdicts since the process started; never reset.
+    static int CorrectTimes;
+
+    const BoardEditor& Editor() const { return editor; }
+    int Result() const { return result; }  // -1 nothing, 1 solution shown, 2 generated, 3 correct, 4 wrong
+    int NextOne() const { return nextOne; }  // 1 while a generated puzzle waits for a correct verdict
+    const Sudoku& Answer() const { return s2; }  // the solution found when the puzzle was generated
+    const int* Picture() const { return n; }     // the puzzle, or the solution after "电脑求解", column by column
+    const char* Counter() const { return counter; }  // the counter text of the last frame
+    const char* Text() const { return text; }        // the message of the last frame
+
+private:
+    void Generate();
+    void ShowSolution();
+    void Verdict();
+    void DrawPicture(int dx, int dy, bool skipEmpty);
+
+    BoardEditor editor;
+    Sudoku s2;
+    int n[81] = {};
+    std::chrono::steady_clock::time_point start, end;
+    int nextOne = 0;
+    int result = -1;
+    char counter[128] = {};
+    char text[128] = {};
+    bool left = false;
+};

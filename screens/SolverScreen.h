@@ -1,0 +1,32 @@
+// The solver screen: the player enters a puzzle, the computer tests it, solves it and shows the time it took.
+#pragma once
+#include <chrono>
+#include "engine/Sudoku.h"
+#include "screens/BoardEditor.h"
+
+class SolverScreen {
+public:
+    SolverScreen();  // loads the pictures; empty board, no message
+
+    // Runs one frame; false once the player has pressed "返回主菜单" (the pictures are then released).
+    bool step();
+
+    const BoardEditor& Editor() const { return editor; }
+    int Result() const { return result; }          // -1 nothing shown, 1 solved, 0 failed
+    int WrongTimes() const { return wrongTimes; }  // failed solves during this visit
+    const int* Solution() const { return n; }      // the solved board, column by column
+    const char* Text() const { return text; }      // the message drawn in the last frame
+
+private:
+    void Solve();
+
+    BoardEditor editor;
+    Sudoku s2;
+    int n[81] = {};
+    // A steady clock, read finer than a millisecond, so that a fast solve does not always show 0.0000.
+    std::chrono::steady_clock::time_point start, end;
+    int wrongTimes = 0;
+    int result = -1;
+    char text[128] = {};
+    bool left = false;
+};

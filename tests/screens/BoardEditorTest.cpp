@@ -1,0 +1,273 @@
+// The board editor on a playing screen: dragging, selecting, typing, clearing, and the bounded tile list.
+#include "ScreenFixture.h"
+#include "screens/ChallengeScreen.h"
+#include "screens/SolverScreen.h"
+
+namespace {
+struct Point {
+    int x, y;
+};
+
+class BoardEditorTest : public ScreenTest {};
+
+TEST_F(BoardEditorTest, TheMenuClickReleaseSelectsACell) {
+    // The release of the click that opened the screen is the screen's first release.
+    {
+        SolverScreen screen;
+        Up(640, 220);  // corner of the menu's "电脑求解数独" box: row 0, a column off the board
+        Key('5');
+        Drain(screen);
+        EXPECT_EQ(screen.Editor().currentRow, 0);
+        EXPECT_EQ(screen.Editor().currentCol, 10);
+        EXPECT_TRUE(screen.Editor().Tiles().empty());
+    }
+    {
+        SolverScreen screen;
+        Up(500, 195);  // above the board: nothing selected, so the digit is dropped
+        Key('5');
+        Drain(screen);
+        EXPECT_EQ(screen.Editor().currentRow, -1);
+        EXPECT_TRUE(screen.Editor().Tiles().empty());
+    }
+    {
+        ChallengeScreen screen;
+        Up(500, 275);  // inside the menu's "数独大闯关" box: row 1, column 8
+        Key('7');
+        Drain(screen);
+        EXPECT_EQ(screen.Editor().s1.num[1][8], 7);
+        EXPECT_EQ(CellDigit(1, 8), 7);
+    }
+}
+
+TEST_F(BoardEditorTest, DropsAndSelectionsAtTheBoardEdges) {
+    struct Case {
+        Point at;
+        int row, col;     // selection afterwards
+        bool placed;
+    };
+    const Case cases[] = {
+        {{549, 649}, 8, 8, true},  {{550, 649}, 8, 9, false}, {{549, 650}, 9, 8, false},
+        {{100, 200}, 0, 0, true},  {{99, 300}, 4, 4, false},  {{300, 199}, 4, 4, false},
+        {{-20, 800}, 4, 4, false}, {{1300, 300}, 2, 24, false}, {{149, 249}, 0, 0, true},
+        {{150, 250}, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "release at " << c.at.x << "," << c.at.y);
+        SolverScreen screen;
+        Up(300, 425);  // select (4, 4) first
+        screen.step();
+        Drop(screen, 6, c.at.x, c.at.y);
+        const BoardEditor& e = screen.Editor();
+        EXPECT_EQ(e.flag, 0);  // every release ends the drag
+        EXPECT_EQ(e.currentRow, c.row);
+        EXPECT_EQ(e.currentCol, c.col);
+        ASSERT_EQ(e.Tiles().size(), c.placed ? 1u : 0u);
+        if (c.placed) {
+            const InfOfImage& t = e.Tiles()[0];
+            EXPECT_EQ(t.row, c.row);
+            EXPECT_EQ(t.col, c.col);
+            EXPECT_EQ(t.index, 6);
+            EXPECT_EQ(t.x, c.col * 50 + 102);
+            EXPECT_EQ(t.y, c.row * 50 + 202);
+            EXPECT_EQ(e.s1.num[c.row][c.col], 6);
+            EXPECT_EQ(CellDigit(c.row, c.col), 6);
+        } else {
+            EXPECT_EQ(e.s1.size, 0);
+        }
+    }
+}
+
+TEST_F(BoardEditorTest, PaletteBoxesAreFortyEightPixelsSquare) {
+    struct Case {
+        Point at;
+        int digit;  // 0: no drag
+    };
+    const Case cases[] = {
+        {{110, 110}, 1}, {{157, 157}, 1}, {{158, 130}, 0}, {{189, 130}, 0}, {{190, 110}, 2},
+        {{750, 157}, 9}, {{797, 157}, 9}, {{798, 157}, 0}, {{110, 109}, 0}, {{110, 158}, 0},
+        {{430, 133}, 5}, {{109, 120}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "press at " << c.at.x << "," << c.at.y);
+        SolverScreen screen;
+        Down(c.at.x, c.at.y, 2);  // the right button acts like the left one
+        headless::set_mousepos(300, 400);
+        screen.step();
+        EXPECT_EQ(screen.Editor().flag, c.digit ? 1 : 0);
+        if (c.digit) {
+            EXPECT_EQ(screen.Editor().index, c.digit);
+            EXPECT_EQ(DigitAt(300 - 23, 400 - 23), c.digit);  // the dragged tile under the pointer
+        }
+    }
+}
+
+TEST_F(BoardEditorTest, ADragFollowsThePointerAndAnotherPressChangesTheDigit) {
+    SolverScreen screen;
+    Down(190, 110);  // tile 2
+    headless::set_mousepos(40, 30);
+    screen.step();
+    EXPECT_EQ(DigitAt(17, 7), 2);
+    Down(670, 130);  // tile 8 while dragging: the drag goes on with 8
+    screen.step();
+    EXPECT_EQ(screen.Editor().index, 8);
+    Up(130, 180);  // over the palette row, above the board: nothing placed, selection kept
+    screen.step();
+    EXPECT_EQ(screen.Editor().flag, 0);
+    EXPECT_EQ(screen.Editor().currentRow, -1);
+    EXPECT_TRUE(screen.Editor().Tiles().empty());
+    EXPECT_EQ(DigitAt(17, 7), 0);
+}
+
+TEST_F(BoardEditorTest, OnlyOneMouseMessageAFrame) {
+    SolverScreen screen;
+    Move(300, 300);
+    headless::push_mouse(mouse_msg{300, 300, mouse_msg_wheel, 0, 120});
+    Up(300, 300);
+    screen.step();
+    screen.step();
+    EXPECT_EQ(screen.Editor().currentRow, -1);  // a move and a wheel turn are taken and ignored
+    screen.step();
+    EXPECT_EQ(screen.Editor().currentRow, 2);
+    EXPECT_EQ(screen.Editor().currentCol, 4);
+}
+
+TEST_F(BoardEditorTest, TypedKeys) {
+    struct Case {
+        int code;
+        int digit;  // 0: ignored
+    };
+    const Case cases[] = {
+        {'1', 1}, {'9', 9}, {'5', 5}, {'0', 0}, {'a', 0}, {':', 0},
+        {'/', 0}, {13, 0},  {8, 0},   {27, 0},  {9, 0},   {' ', 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "key " << c.code);
+        SolverScreen screen;
+        Key(c.code);  // nothing selected yet: never placed
+        screen.step();
+        EXPECT_TRUE(screen.Editor().Tiles().empty());
+        Type(screen, 3, 7, 4);  // put a 4 there first
+        Key(c.code);
+        screen.step();
+        EXPECT_EQ(screen.Editor().s1.num[3][7], c.digit ? c.digit : 4);
+        EXPECT_EQ(CellDigit(3, 7), c.digit ? c.digit : 4);
+        EXPECT_EQ(screen.Editor().currentRow, 3);  // typing never moves the selection
+        EXPECT_EQ(screen.Editor().currentCol, 7);
+    }
+}
+
+TEST_F(BoardEditorTest, ASelectionOffTheBoardTakesNoDigits) {
+    SolverScreen screen;
+    Type(screen, 2, 2, 3);
+    Up(720, 330);  // the release of a click on a button selects row 2, column 12
+    Key('8');
+    screen.step();
+    EXPECT_EQ(screen.Editor().currentCol, 12);
+    EXPECT_EQ(screen.Editor().Tiles().size(), 1u);
+    Up(130, 655);  // row 9
+    Key('8');
+    screen.step();
+    EXPECT_EQ(screen.Editor().Tiles().size(), 1u);
+    EXPECT_EQ(screen.Editor().s1.size, 1);
+}
+
+TEST_F(BoardEditorTest, ClearAllKeepsTheSelection) {
+    SolverScreen screen;
+    Drop(screen, 3, 320, 480);  // cell (5, 4), also selected by the release
+    Type(screen, 0, 0, 9);
+    Down(800, 420);  // "清空所有数字"
+    screen.step();
+    EXPECT_TRUE(screen.Editor().Tiles().empty());
+    EXPECT_EQ(screen.Editor().s1.size, 0);
+    EXPECT_EQ(CellDigit(5, 4), 0);
+    EXPECT_EQ(CellDigit(0, 0), 0);
+    Key('2');
+    screen.step();
+    EXPECT_EQ(screen.Editor().s1.num[0][0], 2);
+    EXPECT_EQ(screen.Editor().s1.size, 1);
+    EXPECT_EQ(CellDigit(0, 0), 2);
+}
+
+TEST_F(BoardEditorTest, ANewTileOnAFilledCellWins) {
+    SolverScreen screen;
+    Drop(screen, 3, 125, 225);
+    Drop(screen, 5, 140, 240);
+    Type(screen, 0, 1, 1);
+    EXPECT_EQ(screen.Editor().s1.num[0][0], 5);
+    EXPECT_EQ(screen.Editor().s1.size, 2);
+    EXPECT_EQ(CellDigit(0, 0), 5);
+    EXPECT_EQ(CellDigit(0, 1), 1);
+    Key('0');  // the digit 0 erases nothing
+    screen.step();
+    EXPECT_EQ(screen.Editor().s1.num[0][1], 1);
+}
+
+// Replays the placements as a list that only grows, the way the board was first built: every tile drawn and
+// entered on every frame. The screen's shorter list must leave the same picture and the same board.
+TEST_F(BoardEditorTest, TheTileListStaysBoundedWithTheSameDrawingAndBoard) {
+    SolverScreen screen;
+    std::vector<InfOfImage> all;
+    Sudoku reference;
+    auto frame = [&](int row, int col, int digit) {
+        Type(screen, row, col, digit);
+        all.push_back(InfOfImage{row, col, col * 50 + 102, row * 50 + 202, digit});
+        for (const InfOfImage& t : all) reference.Insert(t.row, t.col, t.index);
+    };
+    auto sameAsUnbounded = [&] {
+        ASSERT_TRUE(SameDigits(screen.Editor().s1, reference));
+        ASSERT_TRUE(SameMarks(screen.Editor().s1, reference));
+        // Drawing the whole long list over the frame changes nothing exactly when the frame already shows
+        // what the long list shows: every pixel it covers takes its last tile's colour either way.
+        const std::vector<color_t> before = Snapshot();
+        for (const InfOfImage& t : all) putimage(t.x, t.y, TilePicture(t.index), SRCCOPY);
+        ASSERT_TRUE(Snapshot() == before);
+    };
+
+    // A held key on one cell, then many cells overwritten again and again with clashing digits.
+    for (int i = 0; i < 300; ++i) frame(4, 4, 7);
+    for (int i = 0; i < 600; ++i) frame((i * 7) % 9, (i * 5) % 11 % 9, i % 9 + 1);
+    for (int i = 0; i < 200; ++i) frame(i % 3, i % 2, (i * 4) % 9 + 1);
+    sameAsUnbounded();
+    EXPECT_LE(screen.Editor().Tiles().size(), 81u);
+
+    // Keeps working across a clear: both lists empty, and both boards start again.
+    Down(800, 420);
+    screen.step();
+    all.clear();
+    reference.Clear();
+    for (int i = 0; i < 50; ++i) frame(i % 9, 8 - i % 9, (i * 2) % 9 + 1);
+    sameAsUnbounded();
+}
+
+TEST_F(BoardEditorTest, ADropAndAKeyInOneFrameOnTheSameCell) {
+    // Both tiles enter the board in the same frame, the key's last: its digit wins, and the dropped digit's
+    // marks are what the long list would have left.
+    SolverScreen screen;
+    Down(350, 120);  // tile 4
+    screen.step();
+    Up(225, 325);  // cell (2, 2), also selected
+    Key('6');
+    screen.step();
+    Sudoku reference;
+    reference.Insert(2, 2, 4);
+    reference.Insert(2, 2, 6);
+    EXPECT_TRUE(SameDigits(screen.Editor().s1, reference));
+    EXPECT_TRUE(SameMarks(screen.Editor().s1, reference));
+    EXPECT_EQ(CellDigit(2, 2), 6);
+}
+
+TEST_F(BoardEditorTest, LeavingReleasesAndTheNextVisitStartsEmpty) {
+    {
+        SolverScreen screen;
+        Type(screen, 1, 1, 1);
+        Down(1000, 550);
+        EXPECT_FALSE(screen.step());
+        EXPECT_FALSE(screen.step());
+    }
+    SolverScreen screen;
+    screen.step();
+    EXPECT_EQ(screen.Editor().s1.size, 0);
+    EXPECT_EQ(screen.Editor().currentRow, -1);
+    EXPECT_EQ(CellDigit(1, 1), 0);
+}
+}  // namespace
