@@ -1,1 +1,104 @@
-// placeholder, replaced by the screen's code
+// The about screen's frame and Option4, which runs it until the player goes back to the menu.
+#include "screens/AboutScreen.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "screens/Options.h"
+
+// Configured when the game is built (CMake cache variables of the same names).
+#ifndef KELVORA_CREDIT_NAMES
+#error "KELVORA_CREDIT_NAMES is set by the build"
+#endif
+
+namespace {
+// The site on the first text line, the code-hosting page on the third.
+constexpr const char kAddresses[] = KELVORA_SITE_URL "\n\n" KELVORA_CODE_URL;
+
+bool inBox(const mouse_msg& m, int left, int right, int top, int bottom) {
+    return left <= m.x && m.x <= right && top <= m.y && m.y <= bottom;
+}
+}  // namespace
+
+AboutScreen::AboutScreen() : bg(newimage()), love(newimage()) {
+    getimage(bg, "Source/ext11.qel", 10, 10);
+    getimage(love, "Source/love.qel", 10, 10);
+}
+
+AboutScreen::~AboutScreen() {
+    release();
+}
+
+void AboutScreen::release() {
+    if (bg) delimage(bg);
+    if (love) delimage(love);
+    bg = love = nullptr;
+}
+
+void AboutScreen::nameClick() {
+    ++count;
+    std::snprintf(text2, sizeof text2, "o(*￣▽￣*)你点了%d次", count);
+    // Modulo 255: each component lies in 0..254, never the white of a fresh visit.
+    randR = std::rand() % 255;
+    randG = std::rand() % 255;
+    randB = std::rand() % 255;
+    if (count % 10 == 0) openurl(KELVORA_SITE_URL);
+}
+
+bool AboutScreen::step() {
+    if (!bg) return false;  // already left
+    delay_fps(80);
+    cleardevice();
+    putimage(0, 0, bg, SRCCOPY);
+
+    setcolor(0x0000FF);
+    setfont(30, 0, "方正喵呜体");
+    outtextrect(800, 620, 200, 100, "返回主菜单");
+    setfont(60, 0, "方正喵呜体");
+    outtextrect(380, 50, 400, 100, "开发者信息");
+
+    setcolor(0xFF00FF);
+    setfont(34, 0, "宋体");
+    // 21 spaces: the gap where the names go.
+    outtextrect(220, 150, 900, 50, "本游戏由                     开发");
+    setfont(36, 0, "方正喵呜体");
+    outtextrect(370, 150, 900, 50, KELVORA_CREDIT_NAMES);
+    setfont(34, 0, "宋体");
+    outtextrect(300, 210, 900, 50, "Kelvora V2.0  图形界面版");
+
+    setcolor(0x0000FF);
+    outtextrect(100, 410, 1000, 50, "获取更多信息请访问：");
+    setfont(38, 0, "楷体");
+    outtextrect(300, 490, 800, 150, kAddresses);
+
+    if (mousemsg()) {
+        const mouse_msg m = getmouse();
+        // Any button; the boxes are tested in this order and the first that holds the point acts.
+        if (m.msg == mouse_msg_down) {
+            if (inBox(m, 800, 1000, 620, 720)) {
+                release();
+                return false;
+            }
+            if (inBox(m, 300, 750, 490, 540)) {
+                openurl(KELVORA_SITE_URL);
+            } else if (inBox(m, 300, 750, 560, 610)) {
+                openurl(KELVORA_CODE_URL);
+            } else if (inBox(m, 370, 470, 150, 200)) {
+                nameClick();
+            }
+        }
+    }
+
+    // The counter shows this frame's click already; the picture covers the text where they overlap.
+    setfont(30, 0, "方正喵呜体");
+    setcolor(counterColour());
+    outtextrect(55, 50, 300, 50, text2);
+    if (count != 0 && text2[0] != '\0') putimage(15, 35, love, SRCCOPY);
+    return true;
+}
+
+void Option4() {
+    AboutScreen screen;
+    while (screen.step()) {
+    }
+}

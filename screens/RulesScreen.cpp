@@ -1,1 +1,70 @@
-// placeholder, replaced by the screen's code
+// The rules screen's frame and Option3, which runs it until the player goes back to the menu.
+#include "screens/RulesScreen.h"
+
+#include "screens/Options.h"
+
+namespace {
+struct BodyLine {
+    color_t colour;
+    int x, y, w, h;
+    const char* text;
+};
+// The rules in magenta, then the two modes in blue; the wider rectangles reach past the window's
+// right edge, where the drawing is cut off.
+const BodyLine kBody[6] = {
+    {0xFF00FF, 240, 150, 800, 50, "数独是一种运用纸、笔进行演算的逻辑游戏"},
+    {0xFF00FF, 240, 210, 800, 50, "数独盘面是个九宫，每一宫又分为九个小格"},
+    {0xFF00FF, 80, 270, 1000, 50, "玩家需要根据9×9盘面上的已知数字推理出所有剩余空格的数字"},
+    {0xFF00FF, 100, 330, 1000, 50, "满足每一行 每一列 每一个粗线宫内的数字均含1 - 9且不重复"},
+    {0x0000FF, 200, 390, 1000, 50, "电脑求解数独：玩家输入数独题目，电脑进行求解"},
+    {0x0000FF, 230, 450, 1000, 50, "数独大闯关：电脑生成数独题目，玩家进行求解"},
+};
+}  // namespace
+
+RulesScreen::RulesScreen() : bg(newimage()) {
+    getimage(bg, "Source/ext11.qel", 10, 10);
+}
+
+RulesScreen::~RulesScreen() {
+    release();
+}
+
+void RulesScreen::release() {
+    if (bg) delimage(bg);
+    bg = nullptr;
+}
+
+bool RulesScreen::step() {
+    if (!bg) return false;  // already left
+    delay_fps(80);
+    cleardevice();
+    putimage(0, 0, bg, SRCCOPY);
+
+    setcolor(0x0000FF);
+    setfont(30, 0, "方正喵呜体");
+    outtextrect(800, 620, 200, 100, "返回主菜单");
+    setfont(60, 0, "方正喵呜体");
+    outtextrect(380, 50, 400, 100, "游戏规则介绍");
+
+    setfont(36, 0, "方正喵呜体");
+    for (const BodyLine& line : kBody) {
+        setcolor(line.colour);
+        outtextrect(line.x, line.y, line.w, line.h, line.text);
+    }
+
+    if (mousemsg()) {
+        const mouse_msg m = getmouse();
+        // Any button; the box reaches the window's right and bottom edges, both bounds included.
+        if (m.msg == mouse_msg_down && 800 <= m.x && m.x <= 1000 && 620 <= m.y && m.y <= 720) {
+            release();
+            return false;
+        }
+    }
+    return true;
+}
+
+void Option3() {
+    RulesScreen screen;
+    while (screen.step()) {
+    }
+}

@@ -1,0 +1,44 @@
+// The expected-size table and the check that every asset file exists with exactly its length.
+#include "shell/Assets.h"
+
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+const int record[14] = {
+    0,
+    1393, 2323, 2443, 2105, 2402, 2300, 2022, 2602, 2316,  // Source/ext1.qel .. ext9.qel, the digit tiles
+    19903,  // Source/ext10.qel, the playing screens' background
+    45167,  // Source/ext11.qel, the background of the menu and the text screens
+    3495136,  // Source/qel.ttf
+    1797,  // Source/love.qel
+};
+
+std::string AssetPath(int i) {
+    if (i == 12) return "Source/qel.ttf";
+    if (i == 13) return "Source/love.qel";
+    char name[32];
+    std::snprintf(name, sizeof name, "Source/ext%d.qel", i);
+    return name;
+}
+
+std::optional<AssetFault> CheckAssets(const std::filesystem::path& base) {
+    namespace fs = std::filesystem;
+    for (int i = 1; i <= 13; ++i) {
+        const std::string file = AssetPath(i);
+        const fs::path path = base / file;
+        std::error_code error;
+        const fs::file_status status = fs::status(path, error);
+        if (!fs::exists(status)) return AssetFault{file, "missing"};
+        // A folder of that name would "open" on Linux and report a nonsense length.
+        if (!fs::is_regular_file(status)) return AssetFault{file, "not a regular file"};
+        // The screens read the file later without looking at the result, so make sure now that they can.
+        if (!std::ifstream(path, std::ios::binary)) return AssetFault{file, "cannot be opened for reading"};
+        const std::uintmax_t size = fs::file_size(path, error);
+        if (error) return AssetFault{file, "cannot be read: " + error.message()};
+        if (size != static_cast<std::uintmax_t>(record[i])) {
+            return AssetFault{file, "expected " + std::to_string(record[i]) + " bytes, found " + std::to_string(size)};
+        }
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,16 @@
+// Runs the built game as a child process behind a stand-in X display that answers nobody.
+#pragma once
+#include <filesystem>
+#include <string>
+
+struct ChildRun {
+    bool exited = false;           // ended by itself (not killed)
+    int status = -1;               // its exit status when it exited
+    std::string out, err;          // what it wrote on standard output and standard error
+    bool openedDisplay = false;    // it connected to the display: it was opening its window
+};
+
+// Starts `program` in `folder` with DISPLAY naming a socket that this process listens on and never
+// answers, so the child can never show a real window: a connection there is recorded and the child
+// killed. Also killed after `seconds`.
+ChildRun RunChild(const std::string& program, const std::filesystem::path& folder, int seconds = 20);

@@ -1,0 +1,133 @@
+// Start-up: the size table against the shipped files, the check itself, and the game failing before any window.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Child.h"
+#include "shell/Assets.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(Record, HoldsTheExactLengthsOfTheShippedAssets) {
+    EXPECT_EQ(record[0], 0);
+    for (int i = 1; i <= 13; ++i) {
+        const std::string file = AssetPath(i);
+        ASSERT_TRUE(fs::exists(file)) << file;
+        EXPECT_EQ(fs::file_size(file), static_cast<std::uintmax_t>(record[i]))
+            << file << " changed: update `record` in shell/Assets.cpp";
+    }
+    EXPECT_FALSE(CheckAssets().has_value());
+}
+
+TEST(AssetPath, NamesTheFilesInCheckingOrder) {
+    EXPECT_EQ(AssetPath(1), "Source/ext1.qel");
+    EXPECT_EQ(AssetPath(10), "Source/ext10.qel");
+    EXPECT_EQ(AssetPath(11), "Source/ext11.qel");
+    EXPECT_EQ(AssetPath(12), "Source/qel.ttf");
+    EXPECT_EQ(AssetPath(13), "Source/love.qel");
+}
+
+// A temporary working folder with a copy of Source/, removed afterwards.
+class StartupFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "kelvora-startup-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        fs::copy("Source", folder / "Source", fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    fs::path at(int i) const { return folder / AssetPath(i); }
+    void restore(int i) const { fs::copy_file(AssetPath(i), at(i), fs::copy_options::overwrite_existing); }
+    void fill(int i, std::uintmax_t length, char byte) const {
+        std::ofstream(at(i), std::ios::binary | std::ios::trunc) << std::string(length, byte);
+    }
+
+    fs::path folder;
+};
+
+using AssetCheck = StartupFolder;
+
+TEST_F(AssetCheck, PassesFilesOfTheRightLengthWhateverTheirBytes) {
+    for (int i = 1; i <= 13; ++i) fill(i, static_cast<std::uintmax_t>(record[i]), '\x5a');
+    EXPECT_FALSE(CheckAssets(folder).has_value());
+}
+
+TEST_F(AssetCheck, StopsAtTheFirstBadFile) {
+    fs::remove(at(3));
+    fill(5, 1, 'x');
+    const auto fault = CheckAssets(folder);
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->file, "Source/ext3.qel");
+    EXPECT_EQ(fault->problem, "missing");
+
+    fs::remove_all(folder / "Source");
+    EXPECT_EQ(CheckAssets(folder)->file, "Source/ext1.qel");
+}
+
+TEST_F(AssetCheck, RefusesAFolderInPlaceOfAFile) {
+    fs::remove(at(13));
+    fs::create_directory(at(13));
+    const auto fault = CheckAssets(folder);
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->file, "Source/love.qel");
+    EXPECT_EQ(fault->problem, "not a regular file");
+}
+
+using GameStartup = StartupFolder;
+
+// Every file missing, one byte longer and one byte shorter: status 1, one line naming it, no window.
+TEST_F(GameStartup, EachBadAssetEndsWithStatusOneAndItsMessageBeforeAnyWindow) {
+    for (int i = 1; i <= 13; ++i) {
+        const std::string file = AssetPath(i);
+        const std::uintmax_t size = static_cast<std::uintmax_t>(record[i]);
+        const struct {
+            const char* what;
+            std::string message;
+        } cases[] = {
+            {"missing", "missing"},
+            {"longer", "expected " + std::to_string(size) + " bytes, found " + std::to_string(size + 1)},
+            {"shorter", "expected " + std::to_string(size) + " bytes, found " + std::to_string(size - 1)},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(file + " " + c.what);
+            if (c.what == std::string("missing")) fs::remove(at(i));
+            else fs::resize_file(at(i), c.what == std::string("longer") ? size + 1 : size - 1);
+
+            const ChildRun run = RunChild(KELVORA_EXE, folder);
+            EXPECT_TRUE(run.exited);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, "kelvora: " + file + ": " + c.message + "\n");
+            EXPECT_EQ(run.out, "");
+            EXPECT_FALSE(run.openedDisplay);
+            restore(i);
+        }
+    }
+}
+
+TEST_F(GameStartup, AFontFileOfTheRightLengthThatIsNoFontEndsWithStatusOne) {
+    fill(12, static_cast<std::uintmax_t>(record[12]), '\0');
+    const ChildRun run = RunChild(KELVORA_EXE, folder);
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kelvora: Source/qel.ttf: not a usable font\n");
+    EXPECT_FALSE(run.openedDisplay);
+}
+
+// The other side of the checks above: with every file right, the game goes on to open its window
+// (which here reaches only the stand-in display and is stopped there).
+TEST_F(GameStartup, WithEveryFileRightTheGameGoesOnToOpenItsWindow) {
+    fill(1, static_cast<std::uintmax_t>(record[1]), '\x01');  // other bytes, right length
+    const ChildRun run = RunChild(KELVORA_EXE, folder);
+    EXPECT_TRUE(run.openedDisplay) << "status " << run.status << ", stderr: " << run.err;
+    EXPECT_EQ(run.err.find("kelvora: "), std::string::npos) << run.err;
+}
+
+}  // namespace
