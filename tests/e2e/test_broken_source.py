@@ -1,0 +1,91 @@
+# Starts the built game with a Source/ folder in which one file is a byte short: status 1, a message naming it, no window.
+import argparse
+import os
+import shutil
+import sys
+import tempfile
+import traceback
+
+from Xlib import X
+
+from xharness import Failure, Game, Xvfb
+
+# The first file that start-up checks and the last one, so that a check that stops early or late shows.
+SHORTENED = ["ext1.qel", "love.qel"]
+
+
+def mapped_windows(xvfb):
+    """Windows mapped on the screen since the last call (the root reports every child it maps)."""
+    names = []
+    xvfb.dpy.sync()
+    while xvfb.dpy.pending_events():
+        ev = xvfb.dpy.next_event()
+        if ev.type == X.MapNotify:
+            names.append(ev.window.id)
+    return names
+
+
+def one_case(args, xvfb, shots, name):
+    work = tempfile.mkdtemp(prefix="kelvora-e2e-broken-")
+    try:
+        shutil.copytree(args.source, os.path.join(work, "Source"))
+        path = os.path.join(work, "Source", name)
+        size = os.path.getsize(path)
+        with open(path, "r+b") as f:
+            f.truncate(size - 1)
+        mapped_windows(xvfb)
+        game = Game(args.game, args.source, xvfb, shots, copy_source=False, workdir=work,
+                    label=name.replace(".", "-"))
+        try:
+            status = game.wait_exit(60)
+        finally:
+            game.stop()
+        message = game.stderr()
+        if status != 1:
+            raise Failure(f"{name} a byte short: status {status}, not 1; standard error:\n{message}")
+        lines = [line for line in message.splitlines() if f"Source/{name}" in line]
+        if not lines:
+            raise Failure(f"{name} a byte short: no message names Source/{name}; standard error:\n{message}")
+        if not (str(size) in lines[0] and str(size - 1) in lines[0]):
+            raise Failure(f"{name} a byte short: the message does not give {size} and {size - 1}: {lines[0]}")
+        shown = mapped_windows(xvfb)
+        if shown:
+            raise Failure(f"{name} a byte short: {len(shown)} windows were shown")
+        print(f"{name} a byte short: status 1, {lines[0]!r}, no window", flush=True)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--shots", required=True)
+    args = parser.parse_args()
+    args.game, args.source, args.shots = map(os.path.abspath, (args.game, args.source, args.shots))
+    shots = os.path.join(args.shots, "broken-source")
+    shutil.rmtree(shots, ignore_errors=True)
+    os.makedirs(shots)
+    xvfb = Xvfb(os.path.join(shots, "xvfb.log"))
+    ok = True
+    try:
+        # Any window mapped anywhere on the screen is reported to us as a MapNotify on the root.
+        xvfb.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        xvfb.dpy.sync()
+        for name in SHORTENED:
+            try:
+                one_case(args, xvfb, shots, name)
+            except Exception:
+                traceback.print_exc()
+                ok = False
+    finally:
+        xvfb.close()
+    if ok:
+        shutil.rmtree(shots, ignore_errors=True)
+    else:
+        print(f"FAILED; the game's output is kept in {shots}", flush=True)
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,283 @@
+# Drives the built game in a private Xvfb server: starts both, finds the window, sends real input, takes screenshots.
+import os
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+from Xlib import X, XK, display as xdisplay
+from Xlib.ext import xtest
+from Xlib.protocol import event as xevent
+
+from pictures import Shot, save_png
+
+WIDTH, HEIGHT = 1000, 720
+CAPTION = "Kelvora"
+
+
+class Failure(AssertionError):
+    pass
+
+
+def wait_until(what, poll, timeout, interval=0.05):
+    """Calls poll() until it returns something truthy; fails naming `what` after `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = poll()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout:g} s waiting for {what}")
+        time.sleep(interval)
+
+
+class Xvfb:
+    """A private X server on a free display; the screen is larger than the window so that no edge cuts it."""
+
+    def __init__(self, log_path):
+        self.log = open(log_path, "wb")
+        rd, wr = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(wr), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=(wr,), stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
+        os.close(wr)
+        number = b""
+        deadline = time.monotonic() + 30
+        while not number.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or self.proc.poll() is not None:
+                os.close(rd)
+                self.close()
+                raise Failure(f"Xvfb did not start (log: {log_path})")
+            if select.select([rd], [], [], left)[0]:
+                chunk = os.read(rd, 32)
+                if not chunk:
+                    continue
+                number += chunk
+        os.close(rd)
+        self.name = ":" + number.decode().strip()
+        self.dpy = xdisplay.Display(self.name)
+        self.root = self.dpy.screen().root
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY")}
+        self.env["DISPLAY"] = self.name
+
+    def close(self):
+        if getattr(self, "dpy", None) is not None:
+            try:
+                self.dpy.close()
+            except Exception:
+                pass
+            self.dpy = None
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait(10)
+        self.log.close()
+
+    # --- windows -------------------------------------------------------------------------------------------------
+    def _name_of(self, win):
+        try:
+            net = win.get_full_property(self.dpy.intern_atom("_NET_WM_NAME"), self.dpy.intern_atom("UTF8_STRING"))
+            if net is not None and net.value:
+                value = net.value
+                return value.decode("utf-8", "replace") if isinstance(value, bytes) else str(value)
+            name = win.get_wm_name()
+            return name.decode("latin-1") if isinstance(name, bytes) else name
+        except Exception:  # the window may vanish while we look
+            return None
+
+    def windows_named(self, caption, viewable=True):
+        found, stack = [], [self.root]
+        while stack:
+            win = stack.pop()
+            try:
+                children = win.query_tree().children
+            except Exception:
+                continue
+            for child in children:
+                stack.append(child)
+                if self._name_of(child) == caption:
+                    try:
+                        if not viewable or child.get_attributes().map_state == X.IsViewable:
+                            found.append(child)
+                    except Exception:
+                        pass
+        return found
+
+    # --- input ---------------------------------------------------------------------------------------------------
+    def xdotool(self, *args):
+        res = subprocess.run(["xdotool", *map(str, args)], env=self.env, timeout=15,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if res.returncode != 0:
+            raise Failure(f"xdotool {' '.join(map(str, args))}: {res.stderr.decode(errors='replace').strip()}")
+        return res.stdout.decode()
+
+    def modifier_of(self, keysym_name):
+        code = self.dpy.keysym_to_keycode(XK.string_to_keysym(keysym_name))
+        for index, codes in enumerate(self.dpy.get_modifier_mapping()):
+            if code in codes:
+                return 1 << index
+        raise Failure(f"{keysym_name} is on no modifier")
+
+    def num_lock_on(self):
+        return bool(self.root.query_pointer().mask & self.modifier_of("Num_Lock"))
+
+    def tap_keycode(self, code):
+        xtest.fake_input(self.dpy, X.KeyPress, code)
+        xtest.fake_input(self.dpy, X.KeyRelease, code)
+        self.dpy.sync()
+
+    def keypad(self, digit):
+        """Types a keypad digit with Num Lock on, as a person would. xdotool is not used here: for a keypad keysym
+        it presses Num_Lock itself around the key and can leave the lock the other way round."""
+        if not self.num_lock_on():
+            self.tap_keycode(self.dpy.keysym_to_keycode(XK.string_to_keysym("Num_Lock")))
+            wait_until("Num Lock to turn on", self.num_lock_on, 5)
+        self.tap_keycode(self.dpy.keysym_to_keycode(XK.string_to_keysym(f"KP_{digit}")))
+
+
+class Game:
+    """The game process in a working folder with a copy of Source/, its window and its screenshots."""
+
+    def __init__(self, exe, source_dir, xvfb, shots_dir, copy_source=True, workdir=None, label="game"):
+        self.x = xvfb
+        self.shots_dir = shots_dir
+        self.shot_count = 0
+        self.workdir = workdir or tempfile.mkdtemp(prefix="kelvora-e2e-")
+        self.own_workdir = workdir is None
+        if copy_source:
+            shutil.copytree(source_dir, os.path.join(self.workdir, "Source"))
+        self.out_path = os.path.join(shots_dir, f"{label}-stdout.txt")
+        self.err_path = os.path.join(shots_dir, f"{label}-stderr.txt")
+        self.win = None
+        self.origin = (0, 0)
+        self.started = time.monotonic()
+        with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
+            self.proc = subprocess.Popen([exe], cwd=self.workdir, env=xvfb.env, stdin=subprocess.DEVNULL,
+                                         stdout=out, stderr=err, start_new_session=True)
+
+    # --- the window ----------------------------------------------------------------------------------------------
+    def find_window(self, timeout=60):
+        def poll():
+            if self.proc.poll() is not None:
+                raise Failure(f"the game ended with status {self.proc.returncode} before its window showed:\n"
+                              + self.stderr())
+            wins = self.x.windows_named(CAPTION)
+            return wins[0] if wins else None
+        self.win = wait_until(f'a viewable window named "{CAPTION}"', poll, timeout)
+        geo = self.win.get_geometry()
+        if (geo.width, geo.height) != (WIDTH, HEIGHT):
+            raise Failure(f"window drawing area is {geo.width} x {geo.height}, not {WIDTH} x {HEIGHT}")
+        pos = self.x.root.translate_coords(self.win, 0, 0)
+        self.origin = (pos.x, pos.y)
+        return self.win
+
+    def shot(self):
+        ox, oy = self.origin
+        img = self.x.root.get_image(ox, oy, WIDTH, HEIGHT, X.ZPixmap, 0xFFFFFFFF)
+        return Shot.from_zpixmap(WIDTH, HEIGHT, img.data, self.x.dpy.display.info.image_byte_order)
+
+    def keep(self, shot, label):
+        """Stores a screenshot of this run; the folder is deleted when the run passes."""
+        self.shot_count += 1
+        save_png(os.path.join(self.shots_dir, f"{self.shot_count:02d}-{label}.png"), shot)
+
+    def wait_screen(self, what, check, timeout=15):
+        """Takes screenshots until check(shot) passes; keeps the last one either way."""
+        last = {}
+
+        def poll():
+            if self.proc.poll() is not None:
+                raise Failure(f"the game ended with status {self.proc.returncode} while waiting for {what}")
+            last["shot"] = shot = self.shot()
+            try:
+                return check(shot) or None
+            except Failure as why:
+                last["why"] = why
+                return None
+        try:
+            wait_until(what, poll, timeout)
+        except Failure as timeout_failure:
+            if "shot" in last:
+                self.keep(last["shot"], "FAILED-" + what.replace(" ", "_")[:40])
+            why = last.get("why")
+            raise Failure(f"{timeout_failure}" + (f": {why}" if why else "")) from None
+        self.keep(last["shot"], what.replace(" ", "_")[:40])
+        return last["shot"]
+
+    # --- input, in window coordinates ----------------------------------------------------------------------------
+    def _abs(self, x, y):
+        return self.origin[0] + x, self.origin[1] + y
+
+    def move(self, x, y):
+        self.x.xdotool("mousemove", *self._abs(x, y))
+
+    def click(self, x, y, button=1):
+        self.x.xdotool("mousemove", *self._abs(x, y), "click", button)
+
+    def press(self, x, y, button=1):
+        self.x.xdotool("mousemove", *self._abs(x, y), "mousedown", button)
+
+    def release(self, x, y, button=1):
+        self.x.xdotool("mousemove", *self._abs(x, y), "mouseup", button)
+
+    def drag(self, start, end, steps=6, button=1):
+        """Presses at start, moves in a few steps to end; the caller releases (so it can look at the drag)."""
+        self.press(*start, button=button)
+        for i in range(1, steps + 1):
+            self.move(start[0] + (end[0] - start[0]) * i // steps, start[1] + (end[1] - start[1]) * i // steps)
+
+    def focus(self):
+        self.win.set_input_focus(X.RevertToParent, X.CurrentTime)
+        self.x.dpy.sync()
+
+    def key(self, name):
+        self.x.xdotool("key", name)
+
+    def close_window(self):
+        """What a window manager does on the close button: WM_DELETE_WINDOW through WM_PROTOCOLS."""
+        dpy = self.x.dpy
+        protocols = dpy.intern_atom("WM_PROTOCOLS")
+        delete = dpy.intern_atom("WM_DELETE_WINDOW")
+        msg = xevent.ClientMessage(window=self.win, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        self.win.send_event(msg, event_mask=0)
+        dpy.sync()
+
+    # --- the process ---------------------------------------------------------------------------------------------
+    def wait_exit(self, timeout=20):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the game did not end within {timeout} s") from None
+
+    def stderr(self):
+        with open(self.err_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def proc_stat(self):
+        """(user + system CPU seconds, peak resident set in KiB) of the running game."""
+        with open(f"/proc/{self.proc.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        ticks = int(fields[11]) + int(fields[12])
+        hwm = 0
+        with open(f"/proc/{self.proc.pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    hwm = int(line.split()[1])
+        return ticks / os.sysconf("SC_CLK_TCK"), hwm
+
+    def stop(self):
+        if self.proc.poll() is None:
+            try:
+                os.killpg(self.proc.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.proc.wait(10)
+        if self.own_workdir:
+            shutil.rmtree(self.workdir, ignore_errors=True)
