@@ -5,7 +5,7 @@ packages="g++ cmake make pkg-config
 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev
 fonts-arphic-uming fonts-arphic-ukai
 libgtest-dev libbenchmark-dev
-xvfb xdotool imagemagick"
+xvfb xdotool imagemagick python3-xlib"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
