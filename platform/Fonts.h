@@ -1,0 +1,26 @@
+// Font faces: the process's own registered font files, family lookup through fontconfig, and sized fonts opened once.
+#pragma once
+#include <cstdint>
+#include <string>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace kit {
+
+struct FaceRef {
+    std::string path;  // empty when no usable face exists at all
+    int index = 0;     // the face within a collection file
+};
+
+// The face to draw a family in: the family itself when it is available with Chinese glyphs, else the registered font,
+// else any installed face with Chinese glyphs. "宋体" and "楷体" stand for installed Song and Kai faces.
+FaceRef resolveFace(const std::string& family);
+
+// The face opened at the size whose cell height (ascent + descent) comes closest to `cellHeight` without passing it.
+// Owned by the cache; valid until the registered fonts change (fontGeneration() moves on).
+TTF_Font* openFont(const FaceRef& face, int cellHeight);
+
+// Moves on whenever a font file is registered or withdrawn, which invalidates every resolved face and opened font.
+std::uint64_t fontGeneration();
+
+}  // namespace kit

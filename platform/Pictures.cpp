@@ -1,0 +1,63 @@
+// Pictures: loading files into images (the format told from the content) and copying them onto the window image.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cstring>
+#include "platform/internal.h"
+
+PIMAGE newimage() { return new IMAGE(); }
+
+void delimage(PIMAGE image) { delete image; }
+
+int getwidth(PIMAGE image) { return image ? image->width : 0; }
+int getheight(PIMAGE image) { return image ? image->height : 0; }
+
+// Error codes of getimage.
+enum { kLoadOk = 0, kLoadNoImage = 1, kLoadUnreadable = 2, kLoadNoMemory = 3 };
+
+int getimage(PIMAGE image, const char* path, int, int) {
+    if (!image || !path) return kLoadNoImage;
+    // IMG_Load_RW without a type looks at the content alone (PNG signature, BMP, JPEG, GIF, ICO...), never at the name.
+    SDL_RWops* rw = SDL_RWFromFile(path, "rb");
+    if (!rw) return kLoadUnreadable;
+    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    if (!loaded) return kLoadUnreadable;
+    // A plain conversion copy: the alpha channel is dropped, never blended.
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgb) return kLoadNoMemory;
+    IMAGE result;
+    result.width = rgb->w;
+    result.height = rgb->h;
+    result.pixels.resize(static_cast<std::size_t>(rgb->w) * rgb->h);
+    SDL_LockSurface(rgb);
+    for (int y = 0; y < rgb->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rgb->pixels) +
+                                                                 static_cast<std::size_t>(y) * rgb->pitch);
+        std::uint32_t* out = result.pixels.data() + static_cast<std::size_t>(y) * rgb->w;
+        for (int x = 0; x < rgb->w; ++x) out[x] = row[x] & 0xFFFFFF;
+    }
+    SDL_UnlockSurface(rgb);
+    SDL_FreeSurface(rgb);
+    *image = std::move(result);
+    return kLoadOk;
+}
+
+void putimage(int x, int y, PIMAGE image, unsigned int /*rop*/) {
+    // Every raster operation is drawn as a plain copy: SRCCOPY is the only one in use.
+    if (!image) return;
+    kit::Canvas& c = kit::canvas();
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + image->width, c.width), y1 = std::min(y + image->height, c.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (c.clearPending && x0 == 0 && y0 == 0 && x1 == c.width && y1 == c.height) {
+        c.clearPending = false;  // the picture covers the whole image: the pending clear would be overwritten anyway
+        ++c.changes;
+    } else {
+        kit::touch(c);
+    }
+    const std::size_t n = static_cast<std::size_t>(x1 - x0);
+    for (int row = y0; row < y1; ++row) {
+        const std::uint32_t* src = image->pixels.data() + static_cast<std::size_t>(row - y) * image->width + (x0 - x);
+        std::memcpy(c.pixels.data() + static_cast<std::size_t>(row) * c.width + x0, src, n * sizeof(std::uint32_t));
+    }
+}

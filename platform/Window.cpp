@@ -1,0 +1,180 @@
+// The window: opening it (or, headless, only its image), caption and icon, frame pacing, presenting and its events.
+#include <SDL.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "platform/FramePacer.h"
+#include "platform/headless.h"
+#include "platform/internal.h"
+
+namespace kit {
+namespace {
+
+struct WindowState {
+    bool headless = false;
+    SDL_Window* window = nullptr;
+    std::string caption = "Kelvora";
+    std::vector<std::uint32_t> icon;  // 0xAARRGGBB
+    int iconWidth = 0;
+    int iconHeight = 0;
+    // The image last shown in the window, to skip presenting a frame that shows nothing new.
+    std::vector<std::uint32_t> shown;
+    std::uint64_t shownChanges = 0;
+    bool hasShown = false;
+    FramePacer pacer;
+};
+
+WindowState& window() {
+    static WindowState w;
+    return w;
+}
+
+std::int64_t nowMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void applyIcon() {
+    WindowState& w = window();
+    if (!w.window || w.icon.empty()) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(w.icon.data(), w.iconWidth, w.iconHeight, 32, w.iconWidth * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    SDL_SetWindowIcon(w.window, s);
+    SDL_FreeSurface(s);
+}
+
+// Copies the window image into the window. Without `force` a frame equal to the one last shown is skipped: under a
+// software display server every upload of 1000 x 720 pixels costs real CPU, and an idle screen redraws the same
+// frame 80 times a second.
+void present(bool force) {
+    WindowState& w = window();
+    Canvas& c = canvas();
+    if (!w.window) return;
+    if (c.clearPending) touch(c);
+    if (!force && w.hasShown) {
+        if (w.shownChanges == c.changes) return;
+        if (w.shown.size() == c.pixels.size() &&
+            std::memcmp(w.shown.data(), c.pixels.data(), c.pixels.size() * sizeof(std::uint32_t)) == 0) {
+            w.shownChanges = c.changes;
+            return;
+        }
+    }
+    SDL_Surface* target = SDL_GetWindowSurface(w.window);
+    if (!target) return;
+    if (target->format->format == SDL_PIXELFORMAT_RGB888 && target->w == c.width && target->h == c.height) {
+        SDL_LockSurface(target);
+        for (int y = 0; y < c.height; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(target->pixels) + static_cast<std::size_t>(y) * target->pitch,
+                        c.pixels.data() + static_cast<std::size_t>(y) * c.width, c.width * sizeof(std::uint32_t));
+        SDL_UnlockSurface(target);
+    } else {
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(c.pixels.data(), c.width, c.height, 32, c.width * 4,
+                                                                 SDL_PIXELFORMAT_RGB888);
+        if (source) {
+            SDL_BlitSurface(source, nullptr, target, nullptr);
+            SDL_FreeSurface(source);
+        }
+    }
+    SDL_UpdateWindowSurface(w.window);
+    w.shown = c.pixels;
+    w.shownChanges = c.changes;
+    w.hasShown = true;
+}
+
+void handleEvent(const SDL_Event& e) {
+    if (e.type == SDL_QUIT) std::_Exit(0);
+    if (e.type == SDL_WINDOWEVENT) {
+        switch (e.window.event) {
+            // Closing the window ends the process at once: no code of the game runs on that path.
+            case SDL_WINDOWEVENT_CLOSE: std::_Exit(0);
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED: present(true); break;
+            default: break;
+        }
+        return;
+    }
+    handleInputEvent(e);
+}
+
+void pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e);
+}
+
+}  // namespace
+
+bool isHeadless() { return window().headless; }
+
+}  // namespace kit
+
+namespace headless {
+void enable() { kit::window().headless = true; }
+}  // namespace headless
+
+void initgraph(int width, int height, int /*mode*/) {
+    using namespace kit;
+    WindowState& w = window();
+    resetCanvas(width, height);
+    w.pacer = FramePacer();
+    w.hasShown = false;
+    if (w.headless) return;
+    if (w.window) {
+        SDL_SetWindowSize(w.window, width, height);
+        present(true);
+        return;
+    }
+    // A click that brings the window to the front counts as a click, as it does for native windows.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "kelvora: cannot open the window: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    // Not resizable: the window manager then offers no sizing border and no maximise button.
+    w.window = SDL_CreateWindow(w.caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                SDL_WINDOW_SHOWN);
+    if (!w.window) {
+        std::fprintf(stderr, "kelvora: cannot open the window: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    applyIcon();
+    SDL_StartTextInput();
+    present(true);
+    pumpEvents();
+}
+
+void setcaption(const char* text) {
+    kit::WindowState& w = kit::window();
+    w.caption = text ? text : "";
+    if (w.window) SDL_SetWindowTitle(w.window, w.caption.c_str());
+}
+
+void seticon(const std::uint32_t* argb, int width, int height) {
+    kit::WindowState& w = kit::window();
+    if (!argb || width <= 0 || height <= 0) return;
+    w.icon.assign(argb, argb + static_cast<std::size_t>(width) * height);
+    w.iconWidth = width;
+    w.iconHeight = height;
+    kit::applyIcon();
+}
+
+void delay_fps(int fps) {
+    using namespace kit;
+    WindowState& w = window();
+    if (w.headless || !w.window) return;
+    const std::int64_t due = w.pacer.next(nowMicros(), fps);
+    // Wait for the frame's turn while serving the window: events are taken as they come, so it stays responsive.
+    for (;;) {
+        const std::int64_t remaining = due - nowMicros();
+        if (remaining <= 0) break;
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>((remaining + 999) / 1000))) handleEvent(e);
+    }
+    pumpEvents();
+    present(false);
+}
