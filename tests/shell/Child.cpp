@@ -45,7 +45,8 @@ bool Drain(int fd, std::string& into) {
 
 }  // namespace
 
-ChildRun RunChild(const std::string& program, const std::filesystem::path& folder, int seconds) {
+ChildRun RunChild(const std::string& program, const std::filesystem::path& folder, int seconds,
+                  const std::vector<std::string>& args) {
     int display = 0;
     const int listener = ListenAsDisplay(display);
     int out[2], err[2];
@@ -72,10 +73,13 @@ ChildRun RunChild(const std::string& program, const std::filesystem::path& folde
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::string path = program;
-    char* argv[] = {path.data(), nullptr};
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     close(err[1]);

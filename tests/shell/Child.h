@@ -2,6 +2,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct ChildRun {
     bool exited = false;           // ended by itself (not killed)
@@ -10,7 +11,8 @@ struct ChildRun {
     bool openedDisplay = false;    // it connected to the display: it was opening its window
 };
 
-// Starts `program` in `folder` with DISPLAY naming a socket that this process listens on and never
+// Starts `program` with `args` in `folder` with DISPLAY naming a socket that this process listens on and never
 // answers, so the child can never show a real window: a connection there is recorded and the child
 // killed. Also killed after `seconds`.
-ChildRun RunChild(const std::string& program, const std::filesystem::path& folder, int seconds = 20);
+ChildRun RunChild(const std::string& program, const std::filesystem::path& folder, int seconds = 20,
+                  const std::vector<std::string>& args = {});
