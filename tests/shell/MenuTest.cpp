@@ -1,6 +1,10 @@
 // The main menu driven frame by frame: its drawing, its click boxes, and the screens it opens and gets back from.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
 #include "Drawing.h"
 #include "screens/AboutScreen.h"
 #include "screens/RulesScreen.h"
@@ -98,14 +102,36 @@ TEST_F(MainMenuTest, ShowsItselfUnchangedAfterTheRulesAndAboutScreensReturn) {
 
 using MenuDeathTest = MainMenuTest;
 
-TEST_F(MenuDeathTest, QuitEntryEndsTheProcessWithStatusZeroAfterVisitingScreens) {
+// "Kelvora" set in the shipped face, as the window image shows it.
+std::vector<color_t> HeadingInTheShippedFace() {
+    cleardevice();
+    setcolor(kBlue);
+    setfont(66, 0, "方正喵呜体");
+    outtextrect(380, 50, 350, 100, "Kelvora");
+    return Snapshot();
+}
+
+std::vector<color_t> registeredHeading;
+
+// Runs as the quitting child ends: the shipped face must be gone by then.
+void ReportWhetherTheFontWasWithdrawn() {
+    std::fputs(HeadingInTheShippedFace() != registeredHeading ? "font withdrawn\n" : "font still registered\n", stderr);
+}
+
+TEST_F(MenuDeathTest, QuitEntryWithdrawsTheFontAndEndsWithStatusZeroAfterVisitingScreens) {
+    registeredHeading = HeadingInTheShippedFace();
     // Through the rules and about screens and back, then "退出游戏".
     Press(500, 350);
     Press(1000, 720);
     Press(600, 430, kMiddle);
     Press(800, 620);
     Press(570, 540);
-    EXPECT_EXIT(Menu(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            std::atexit(ReportWhetherTheFontWasWithdrawn);
+            Menu();
+        },
+        ::testing::ExitedWithCode(0), "font withdrawn");
 }
 
 }  // namespace
