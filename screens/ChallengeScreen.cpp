@@ -6,6 +6,8 @@
 #include "screens/Options.h"
 
 int ChallengeScreen::CorrectTimes = 0;
+std::chrono::steady_clock::time_point (*ChallengeScreen::Now)() =
+    [] { return std::chrono::steady_clock::now(); };
 
 namespace {
 bool Inside(int x, int y, int left, int top, int right, int bottom) {
@@ -96,8 +98,8 @@ void ChallengeScreen::Generate() {
     nextOne = 1;
     editor.s1.CreatProblem();
     result = 2;
-    start = std::chrono::steady_clock::now();
-    if (editor.s1.IsNotWrong() && SolveSudoku(editor.s1, s2)) end = std::chrono::steady_clock::now();
+    start = Now();
+    if (editor.s1.IsNotWrong() && SolveSudoku(editor.s1, s2)) end = Now();
     Saveto(n, editor.s1);
     editor.ClearTiles();
 }

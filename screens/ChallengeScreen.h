@@ -11,6 +11,9 @@ public:
     // Runs one frame; false once the player has pressed "返回主菜单" (the pictures are then released).
     bool step();
 
+    // The clock read around the solve made at generation; tests put a scripted clock here.
+    static std::chrono::steady_clock::time_point (*Now)();
+
     // Correct verdicts since the process started; never reset.
     static int CorrectTimes;
 
@@ -31,6 +34,7 @@ private:
     BoardEditor editor;
     Sudoku s2;
     int n[81] = {};
+    // A steady clock, read finer than a millisecond, so that a fast solve does not always show 0.0000.
     std::chrono::steady_clock::time_point start, end;
     int nextOne = 0;
     int result = -1;

@@ -11,6 +11,9 @@ bool Inside(int x, int y, int left, int top, int right, int bottom) {
 }
 }  // namespace
 
+std::chrono::steady_clock::time_point (*SolverScreen::Now)() =
+    [] { return std::chrono::steady_clock::now(); };
+
 SolverScreen::SolverScreen() = default;
 
 bool SolverScreen::step() {
@@ -68,9 +71,9 @@ bool SolverScreen::step() {
 
 // The time covers the conflict test and the search; the working board itself is never changed.
 void SolverScreen::Solve() {
-    start = std::chrono::steady_clock::now();
+    start = Now();
     if (editor.s1.IsNotWrong() && SolveSudoku(editor.s1, s2)) {
-        end = std::chrono::steady_clock::now();
+        end = Now();
         Saveto(n, s2);
         result = 1;
     } else {

@@ -11,6 +11,9 @@ public:
     // Runs one frame; false once the player has pressed "返回主菜单" (the pictures are then released).
     bool step();
 
+    // The clock read around a solve; tests put a scripted clock here.
+    static std::chrono::steady_clock::time_point (*Now)();
+
     const BoardEditor& Editor() const { return editor; }
     int Result() const { return result; }          // -1 nothing shown, 1 solved, 0 failed
     int WrongTimes() const { return wrongTimes; }  // failed solves during this visit

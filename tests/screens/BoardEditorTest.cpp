@@ -1,5 +1,8 @@
 // The board editor on a playing screen: dragging, selecting, typing, clearing, and the bounded tile list.
+#include <SDL.h>
+#include <cstdio>
 #include "ScreenFixture.h"
+#include "platform/internal.h"
 #include "screens/ChallengeScreen.h"
 #include "screens/SolverScreen.h"
 
@@ -139,6 +142,8 @@ TEST_F(BoardEditorTest, TypedKeys) {
     const Case cases[] = {
         {'1', 1}, {'9', 9}, {'5', 5}, {'0', 0}, {'a', 0}, {':', 0},
         {'/', 0}, {13, 0},  {8, 0},   {27, 0},  {9, 0},   {' ', 0},
+        // Keys that type no character: their codes never end in a digit's eight bits.
+        {0x125, 0}, {0x12E, 0}, {0x124, 0}, {0x170, 0}, {0x187, 0}, {0x10C, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "key " << c.code);
@@ -154,6 +159,46 @@ TEST_F(BoardEditorTest, TypedKeys) {
         EXPECT_EQ(screen.Editor().currentRow, 3);  // typing never moves the selection
         EXPECT_EQ(screen.Editor().currentCol, 7);
     }
+}
+
+// Keys as the window delivers them: the keypad types digits with Num Lock on, and moves the cursor without it.
+TEST_F(BoardEditorTest, KeypadDigitsAndOtherKeysFromTheWindow) {
+    auto keyDown = [](SDL_Keycode key, Uint16 mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.keysym.mod = mod;
+        kit::handleInputEvent(e);
+    };
+    auto text = [](const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+        kit::handleInputEvent(e);
+    };
+    SolverScreen screen;
+    Up(525, 625);  // cell (8, 8)
+    screen.step();
+
+    keyDown(SDLK_KP_7, KMOD_NUM);
+    text("7");
+    Drain(screen);
+    EXPECT_EQ(screen.Editor().s1.num[8][8], 7);
+
+    keyDown(SDLK_KP_3, KMOD_NONE);  // Page Down
+    keyDown(SDLK_DELETE, KMOD_NONE);
+    keyDown(SDLK_F5, KMOD_NONE);
+    text("五");  // a Chinese character: two bytes, neither a digit
+    text("0");
+    Drain(screen);
+    EXPECT_EQ(screen.Editor().s1.num[8][8], 7);
+    EXPECT_EQ(screen.Editor().Tiles().size(), 1u);
+
+    keyDown(SDLK_2, KMOD_NONE);  // the main keyboard's digit arrives as its text
+    text("2");
+    Drain(screen);
+    EXPECT_EQ(screen.Editor().s1.num[8][8], 2);
+    EXPECT_EQ(CellDigit(8, 8), 2);
 }
 
 TEST_F(BoardEditorTest, ASelectionOffTheBoardTakesNoDigits) {

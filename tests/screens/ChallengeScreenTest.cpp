@@ -1,4 +1,5 @@
 // The challenge screen: generating, the computer's solution, verdicts, the counters and the clue picture.
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include "ScreenFixture.h"
@@ -83,6 +84,8 @@ TEST_F(ChallengeScreenTest, VerdictsAndTheCounters) {
     EXPECT_EQ(screen.NextOne(), 0);
     EXPECT_EQ(ChallengeScreen::CorrectTimes, before + 1);
     EXPECT_EQ(CreateNum, 79);
+    EXPECT_EQ(screen.Counter(), CounterFor(before));  // the counter is drawn before the press is taken
+    screen.step();
     EXPECT_EQ(screen.Counter(), CounterFor(before + 1));
     Verdict(screen);  // a puzzle counts once
     EXPECT_EQ(ChallengeScreen::CorrectTimes, before + 1);
@@ -107,7 +110,14 @@ TEST_F(ChallengeScreenTest, TheComputersSolutionOnlyRightAfterGenerating) {
     ChallengeScreen screen;
     ShowSolution(screen);  // nothing generated
     EXPECT_EQ(screen.Result(), -1);
+    ChallengeScreen::Now = [] {
+        static auto now = std::chrono::steady_clock::time_point{};
+        const auto t = now;
+        now += std::chrono::microseconds(1260);
+        return t;
+    };
     Generate(screen);
+    ChallengeScreen::Now = [] { return std::chrono::steady_clock::now(); };
     // One right digit typed before: it vanishes from the screen but stays in the board.
     int row = 0, col = 0;
     while (screen.Editor().s1.num[row][col] != 0) {
@@ -119,8 +129,7 @@ TEST_F(ChallengeScreenTest, TheComputersSolutionOnlyRightAfterGenerating) {
     EXPECT_TRUE(screen.Editor().Tiles().empty());
     EXPECT_EQ(screen.Editor().s1.num[row][col], screen.Answer().num[row][col]);
     EXPECT_EQ(screen.NextOne(), 1);
-    const std::string text = screen.Text();
-    EXPECT_EQ(text.rfind("o(*￣▽￣*)解出来了！\n求解时长为", 0), 0u) << text;
+    EXPECT_STREQ(screen.Text(), "o(*￣▽￣*)解出来了！\n求解时长为0.0013秒");  // the solve made at generation
     for (int p = 0; p < 9; ++p)
         for (int q = 0; q < 9; ++q) {
             EXPECT_EQ(screen.Picture()[q * 9 + p], screen.Answer().num[p][q]);

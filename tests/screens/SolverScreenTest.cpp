@@ -58,8 +58,34 @@ TEST_F(SolverScreenTest, AnEmptyBoardIsSolvedAndDrawnInFull) {
     EXPECT_EQ(CellDigit(8, 8), 2);
 }
 
-// Seventeen clues that make the fixed-order search work for a while.
-TEST_F(SolverScreenTest, TheTimeIsMeasuredFinerThanAMillisecond) {
+// A scripted clock: the solve reads it twice, and the shown seconds keep the part below a millisecond.
+std::chrono::steady_clock::time_point scriptedNow;
+std::chrono::microseconds scriptedStep{0};
+std::chrono::steady_clock::time_point Scripted() {
+    const auto now = scriptedNow;
+    scriptedNow += scriptedStep;
+    return now;
+}
+
+TEST_F(SolverScreenTest, TheTimeIsShownInSecondsWithTheMicroseconds) {
+    struct Case {
+        long long micros;
+        const char* shown;
+    };
+    const Case cases[] = {{0, "0.0000"}, {40, "0.0000"}, {60, "0.0001"}, {1234, "0.0012"}, {2500001, "2.5000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.micros);
+        scriptedStep = std::chrono::microseconds(c.micros);
+        SolverScreen::Now = &Scripted;
+        SolverScreen screen;
+        Solve(screen);
+        SolverScreen::Now = [] { return std::chrono::steady_clock::now(); };
+        EXPECT_EQ(screen.Text(), std::string(kSolvedPrefix) + c.shown + "秒");
+    }
+}
+
+// With the real clock the shown time lies within the frame that solved.
+TEST_F(SolverScreenTest, TheShownTimeIsTheSolvesOwn) {
     const char* puzzle =
         "000000010"
         "400000000"
@@ -78,7 +104,7 @@ TEST_F(SolverScreenTest, TheTimeIsMeasuredFinerThanAMillisecond) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
     ASSERT_EQ(screen.Result(), 1);
     const double shown = ShownSeconds(screen);
-    EXPECT_GT(shown, 0.0) << screen.Text();
+    EXPECT_GE(shown, 0.0) << screen.Text();
     EXPECT_LE(shown, wall + 0.00005) << screen.Text();
     for (int k = 0; k < 81; ++k)
         if (puzzle[k] != '0') EXPECT_EQ(screen.Solution()[(k % 9) * 9 + k / 9], puzzle[k] - '0');
