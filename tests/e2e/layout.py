@@ -5,7 +5,7 @@ from pictures import load_picture
 from xharness import Failure
 
 BLUE, MAGENTA = 0x0000FF, 0xFF00FF
-MIN_TEXT_PIXELS = 30  # pixels of exactly the text's colour that a drawn label has at least
+MIN_TEXT_PIXELS = 60  # pixels of exactly the text's colour that the smallest label has (about 180) at least
 
 # Rectangles are (left, top, width, height), as the game draws its texts into them.
 MENU_TEXTS = {BLUE: [(380, 50, 350, 100)],

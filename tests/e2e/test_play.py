@@ -115,8 +115,7 @@ def play_challenge(game, a):
     (r, c), = [(r, c) for r in range(9) for c in range(9) if not puzzle[r][c]]
     digit = solution["board"][r][c]
     game.drag(L.palette_centre(digit), L.cell_centre(r, c))
-    game.release(*L.cell_centre(r, c))
-    time.sleep(0.3)  # the drop changes nothing to the eye: the solution shows that digit there already
+    game.release(*L.cell_centre(r, c))  # nothing to see yet: the solution shows that digit there already
     game.click(*L.CHALLENGE_VERDICT)
 
     def correct(shot):

@@ -1,4 +1,5 @@
 # Drives the built game in a private Xvfb server: starts both, finds the window, sends real input, takes screenshots.
+import ctypes
 import os
 import select
 import shutil
@@ -21,6 +22,13 @@ class Failure(AssertionError):
     pass
 
 
+def _die_with_parent():
+    """Runs in each child before exec: the kernel kills it when this script dies, even by SIGKILL (a ctest
+    timeout), so that no Xvfb or game outlives a run."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
 def wait_until(what, poll, timeout, interval=0.05):
     """Calls poll() until it returns something truthy; fails naming `what` after `timeout` seconds."""
     deadline = time.monotonic() + timeout
@@ -41,7 +49,7 @@ class Xvfb:
         rd, wr = os.pipe()
         self.proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(wr), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(wr,), stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
+            pass_fds=(wr,), stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log, preexec_fn=_die_with_parent)
         os.close(wr)
         number = b""
         deadline = time.monotonic() + 30
@@ -160,7 +168,8 @@ class Game:
         self.started = time.monotonic()
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
             self.proc = subprocess.Popen([exe], cwd=self.workdir, env=xvfb.env, stdin=subprocess.DEVNULL,
-                                         stdout=out, stderr=err, start_new_session=True)
+                                         stdout=out, stderr=err, start_new_session=True,
+                                         preexec_fn=_die_with_parent)
 
     # --- the window ----------------------------------------------------------------------------------------------
     def find_window(self, timeout=60):
@@ -174,14 +183,21 @@ class Game:
         geo = self.win.get_geometry()
         if (geo.width, geo.height) != (WIDTH, HEIGHT):
             raise Failure(f"window drawing area is {geo.width} x {geo.height}, not {WIDTH} x {HEIGHT}")
+        hints = self.win.get_wm_normal_hints()
+        if hints is None or (hints.min_width, hints.min_height, hints.max_width, hints.max_height) != (WIDTH, HEIGHT) * 2:
+            raise Failure(f"the window can be resized (size hints {hints})")
         pos = self.x.root.translate_coords(self.win, 0, 0)
         self.origin = (pos.x, pos.y)
+        screen = self.x.dpy.screen()
+        if pos.x < 0 or pos.y < 0 or pos.x + WIDTH > screen.width_in_pixels or pos.y + HEIGHT > screen.height_in_pixels:
+            raise Failure(f"the window at {self.origin} does not lie wholly on the screen")
         return self.win
 
-    def shot(self):
-        ox, oy = self.origin
-        img = self.x.root.get_image(ox, oy, WIDTH, HEIGHT, X.ZPixmap, 0xFFFFFFFF)
-        return Shot.from_zpixmap(WIDTH, HEIGHT, img.data, self.x.dpy.display.info.image_byte_order)
+    def shot(self, rect=(0, 0, WIDTH, HEIGHT)):
+        """The window's drawing area as the screen shows it, or the part `rect` of it (as its own picture)."""
+        x, y, w, h = rect
+        img = self.x.root.get_image(self.origin[0] + x, self.origin[1] + y, w, h, X.ZPixmap, 0xFFFFFFFF)
+        return Shot.from_zpixmap(w, h, img.data, self.x.dpy.display.info.image_byte_order)
 
     def keep(self, shot, label):
         """Stores a screenshot of this run; the folder is deleted when the run passes."""
