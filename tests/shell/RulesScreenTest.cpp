@@ -59,7 +59,9 @@ TEST_F(RulesScreenTest, OnlyAButtonDownInTheBackButtonsBoxLeaves) {
         Push(c.kind, c.x, c.y, c.button);
         EXPECT_EQ(screen.step(), !c.leaves);
         EXPECT_FALSE(mousemsg());
-        if (c.leaves) EXPECT_FALSE(screen.step());  // gone for good, its picture released
+        if (c.leaves) {
+            EXPECT_FALSE(screen.step());  // gone for good, its picture released
+        }
     }
 }
 
