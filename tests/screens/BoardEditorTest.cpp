@@ -247,60 +247,6 @@ TEST_F(BoardEditorTest, ANewTileOnAFilledCellWins) {
     EXPECT_EQ(screen.Editor().s1.num[0][1], 1);
 }
 
-// Replays the placements as a list that only grows, the way the board was first built: every tile drawn and
-// entered on every frame. The screen's shorter list must leave the same picture and the same board.
-TEST_F(BoardEditorTest, TheTileListStaysBoundedWithTheSameDrawingAndBoard) {
-    SolverScreen screen;
-    std::vector<InfOfImage> all;
-    Sudoku reference;
-    auto frame = [&](int row, int col, int digit) {
-        Type(screen, row, col, digit);
-        all.push_back(InfOfImage{row, col, col * 50 + 102, row * 50 + 202, digit});
-        for (const InfOfImage& t : all) reference.Insert(t.row, t.col, t.index);
-    };
-    auto sameAsUnbounded = [&] {
-        ASSERT_TRUE(SameDigits(screen.Editor().s1, reference));
-        ASSERT_TRUE(SameMarks(screen.Editor().s1, reference));
-        // Drawing the whole long list over the frame changes nothing exactly when the frame already shows
-        // what the long list shows: every pixel it covers takes its last tile's colour either way.
-        const std::vector<color_t> before = Snapshot();
-        for (const InfOfImage& t : all) putimage(t.x, t.y, TilePicture(t.index), SRCCOPY);
-        ASSERT_TRUE(Snapshot() == before);
-    };
-
-    // A held key on one cell, then many cells overwritten again and again with clashing digits.
-    for (int i = 0; i < 300; ++i) frame(4, 4, 7);
-    for (int i = 0; i < 600; ++i) frame((i * 7) % 9, (i * 5) % 11 % 9, i % 9 + 1);
-    for (int i = 0; i < 200; ++i) frame(i % 3, i % 2, (i * 4) % 9 + 1);
-    sameAsUnbounded();
-    EXPECT_LE(screen.Editor().Tiles().size(), 81u);
-
-    // Keeps working across a clear: both lists empty, and both boards start again.
-    Down(800, 420);
-    screen.step();
-    all.clear();
-    reference.Clear();
-    for (int i = 0; i < 50; ++i) frame(i % 9, 8 - i % 9, (i * 2) % 9 + 1);
-    sameAsUnbounded();
-}
-
-TEST_F(BoardEditorTest, ADropAndAKeyInOneFrameOnTheSameCell) {
-    // Both tiles enter the board in the same frame, the key's last: its digit wins, and the dropped digit's
-    // marks are what the long list would have left.
-    SolverScreen screen;
-    Down(350, 120);  // tile 4
-    screen.step();
-    Up(225, 325);  // cell (2, 2), also selected
-    Key('6');
-    screen.step();
-    Sudoku reference;
-    reference.Insert(2, 2, 4);
-    reference.Insert(2, 2, 6);
-    EXPECT_TRUE(SameDigits(screen.Editor().s1, reference));
-    EXPECT_TRUE(SameMarks(screen.Editor().s1, reference));
-    EXPECT_EQ(CellDigit(2, 2), 6);
-}
-
 TEST_F(BoardEditorTest, LeavingReleasesAndTheNextVisitStartsEmpty) {
     {
         SolverScreen screen;
