@@ -2,7 +2,7 @@
 import os
 
 from pictures import load_picture
-from xharness import Failure
+from xserver import Failure
 
 BLUE, MAGENTA = 0x0000FF, 0xFF00FF
 MIN_TEXT_PIXELS = 60  # pixels of exactly the text's colour that the smallest label has (about 180) at least

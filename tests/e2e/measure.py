@@ -24,7 +24,6 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("--seconds", type=float, default=10.0)
     args = parser.parse_args()
-    a = L.Assets(args.source)
     shots = "/tmp/kelvora-measure"
     os.makedirs(shots, exist_ok=True)
     xvfb = Xvfb(os.path.join(shots, "xvfb.log"))
