@@ -1,1 +1,80 @@
-// placeholder, replaced by the engine
+// The board's own operations: clearing, entering digits with exact flags, the rule checks and Saveto.
+#include "engine/Sudoku.h"
+
+Sudoku::Sudoku() { Clear(); }
+
+void Sudoku::Clear() {
+    for (auto& row : num)
+        for (int& cell : row) cell = 0;
+    for (int u = 0; u < 9; ++u)
+        for (int d = 0; d < 10; ++d) countRow[u][d] = countCol[u][d] = countGe[u][d] = false;
+    size = 0;
+}
+
+// A replaced digit is unmarked in each of the cell's units that no longer holds it, so the flags
+// keep saying exactly which digits stand where; leaving it marked made the solver report "no
+// solution" for boards whose digits do have a completion.
+void Sudoku::Insert(int row, int col, int key) {
+    const int old = num[row][col];
+    if (old == 0) ++size;
+    num[row][col] = key;
+    const int box = (row / 3) * 3 + col / 3;
+    if (old != 0 && old != key) {
+        bool inRow = false, inCol = false, inBox = false;
+        for (int i = 0; i < 9; ++i) {
+            inRow = inRow || num[row][i] == old;
+            inCol = inCol || num[i][col] == old;
+            inBox = inBox || num[(box / 3) * 3 + i / 3][(box % 3) * 3 + i % 3] == old;
+        }
+        if (!inRow) countRow[row][old] = false;
+        if (!inCol) countCol[col][old] = false;
+        if (!inBox) countGe[box][old] = false;
+    }
+    countRow[row][key] = true;
+    countCol[col][key] = true;
+    countGe[box][key] = true;
+}
+
+bool Sudoku::CellIsOK(int n, int key) const {
+    return !countRow[n / 9][key] && !countCol[n % 9][key] && !countGe[(n / 27) * 3 + (n % 9) / 3][key];
+}
+
+bool Sudoku::IsNotWrong() const {
+    bool seen[10];
+    auto fresh = [&seen] {
+        for (bool& s : seen) s = false;
+    };
+    // Returns false when the digit was already met in the unit under examination.
+    auto note = [&seen](int d) {
+        if (d == 0) return true;
+        if (seen[d]) return false;
+        seen[d] = true;
+        return true;
+    };
+    for (int r = 0; r < 9; ++r) {
+        fresh();
+        for (int c = 0; c < 9; ++c)
+            if (!note(num[r][c])) return false;
+    }
+    for (int c = 0; c < 9; ++c) {
+        fresh();
+        for (int r = 0; r < 9; ++r)
+            if (!note(num[r][c])) return false;
+    }
+    for (int br = 0; br < 3; ++br)
+        for (int bc = 0; bc < 3; ++bc) {
+            fresh();
+            for (int r = br * 3; r < br * 3 + 3; ++r)
+                for (int c = bc * 3; c < bc * 3 + 3; ++c)
+                    if (!note(num[r][c])) return false;
+        }
+    return true;
+}
+
+bool Sudoku::IsOK() const { return size == 81 && IsNotWrong(); }
+
+// The screens draw from a flat array stored column by column: the digit of (row, col) at col * 9 + row.
+void Saveto(int* n, Sudoku s2) {
+    for (int row = 0; row < 9; ++row)
+        for (int col = 0; col < 9; ++col) n[col * 9 + row] = s2.num[row][col];
+}
