@@ -33,6 +33,7 @@ ABOUT_TEXTS = {BLUE: [BACK_BUTTON, (380, 50, 400, 100), (100, 410, 1000, 50), (3
                MAGENTA: [(220, 150, 900, 50), (370, 150, 900, 50), (300, 210, 900, 50)]}
 ABOUT_COUNTER = (55, 50, 300, 50)
 ABOUT_NAMES_CLICK = (420, 175)
+ABOUT_SITE_CLICK = (400, 515)  # the first line of the addresses
 LOVE_AT = (15, 35)
 
 # The board: cell (row, col) spans x 100 + 50 col .. 150 + 50 col and y 200 + 50 row .. 250 + 50 row.

@@ -7,7 +7,7 @@ import time
 import traceback
 
 import layout as L
-from xharness import Failure, Game, Xvfb
+from xharness import Failure, Game, Xvfb, wait_until
 
 
 def blue_message(rect):
@@ -157,8 +157,24 @@ def play_text_screens(game, a):
     game.click(*L.ABOUT_NAMES_CLICK)
     game.wait_screen("the about screen's counter and picture",
                      lambda s: s.shows(a.love, *L.LOVE_AT) and s.differs(a.menu_bg, (70, 50, 285, 50)))
+    # The first address line opens the web site: the stand-in browser is handed exactly one argument, the address.
+    game.click(*L.ABOUT_SITE_CLICK)
+    opened = wait_until("the web site handed to the browser", lambda: read_opened(game), 15)
+    if len(opened) != 2 or opened[0] != "1" or not opened[1].startswith("https://"):
+        raise Failure(f"the browser was started with {opened[1:]} ({opened[0]} arguments), not one web address")
     game.click(*L.BACK_CLICK)
     wait_menu(game, a, "the menu after the about screen")
+
+
+BROWSER = """#!/bin/sh
+# Stands in for the browser: records how many arguments it was given, and each of them on a line.
+printf '%s\\n' "$#" "$@" >> "$(dirname "$0")/opened.txt"
+"""
+
+
+def read_opened(game):
+    path = os.path.join(game.shots_dir, "bin", "opened.txt")
+    return open(path).read().splitlines() if os.path.exists(path) else None
 
 
 def run(args, name, body):
@@ -168,8 +184,12 @@ def run(args, name, body):
     os.makedirs(shots)
     xvfb = Xvfb(os.path.join(shots, "xvfb.log"))
     game = None
+    os.makedirs(os.path.join(shots, "bin"))
+    with open(os.path.join(shots, "bin", "xdg-open"), "w") as f:
+        f.write(BROWSER)
+    os.chmod(os.path.join(shots, "bin", "xdg-open"), 0o755)
     try:
-        game = Game(args.game, args.source, xvfb, shots)
+        game = Game(args.game, args.source, xvfb, shots, path_first=os.path.join(shots, "bin"))
         game.find_window()
         wait_menu(game, args.assets)
         print(f"{name}: window and menu after {time.monotonic() - game.started:.2f} s", flush=True)

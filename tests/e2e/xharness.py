@@ -20,7 +20,8 @@ CAPTION = "Kelvora"
 class Game:
     """The game process in a working folder with a copy of Source/, its window and its screenshots."""
 
-    def __init__(self, exe, source_dir, xvfb, shots_dir, copy_source=True, workdir=None, label="game"):
+    def __init__(self, exe, source_dir, xvfb, shots_dir, copy_source=True, workdir=None, label="game",
+                 path_first=None):
         self.x = xvfb
         self.shots_dir = shots_dir
         self.shot_count = 0
@@ -33,8 +34,11 @@ class Game:
         self.win = None
         self.origin = (0, 0)
         self.started = time.monotonic()
+        env = dict(xvfb.env)
+        if path_first:  # a folder of stand-ins for programs that the game starts (a browser)
+            env["PATH"] = path_first + os.pathsep + env.get("PATH", "/usr/bin:/bin")
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
-            self.proc = subprocess.Popen([exe], cwd=self.workdir, env=xvfb.env, stdin=subprocess.DEVNULL,
+            self.proc = subprocess.Popen([exe], cwd=self.workdir, env=env, stdin=subprocess.DEVNULL,
                                          stdout=out, stderr=err, start_new_session=True,
                                          preexec_fn=die_with_parent)
 
