@@ -23,10 +23,13 @@ def main():
     parser.add_argument("--game", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--seconds", type=float, default=10.0)
+    parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
+                        help="extra environment of the game, e.g. an SDL hint to compare")
     args = parser.parse_args()
     shots = "/tmp/kelvora-measure"
     os.makedirs(shots, exist_ok=True)
     xvfb = Xvfb(os.path.join(shots, "xvfb.log"))
+    xvfb.env.update(item.split("=", 1) for item in args.env)
     game = None
     try:
         game = Game(os.path.abspath(args.game), os.path.abspath(args.source), xvfb, shots)
