@@ -19,7 +19,8 @@ def idle_cpu(game, seconds):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+    parser = argparse.ArgumentParser(
+        description="Measures start-up time, idle CPU use and peak memory of the built game under Xvfb.")
     parser.add_argument("--game", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--seconds", type=float, default=10.0)

@@ -57,7 +57,7 @@ def one_case(args, xvfb, shots, name):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+    parser = argparse.ArgumentParser(description="Starts the built game with a file of Source/ a byte short.")
     parser.add_argument("--game", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--shots", required=True)

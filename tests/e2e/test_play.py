@@ -228,7 +228,7 @@ def quit_from_menu(game, a):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+    parser = argparse.ArgumentParser(description="Plays the built game under Xvfb and checks its screenshots.")
     parser.add_argument("--game", required=True, help="the built kelvora executable")
     parser.add_argument("--source", required=True, help="the Source/ folder to copy next to it")
     parser.add_argument("--shots", required=True, help="where the screenshots of failed runs are kept")
