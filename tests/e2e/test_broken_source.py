@@ -1,4 +1,4 @@
-# Starts the built game with a Source/ folder in which one file is a byte short: status 1, a message naming it, no window.
+# Starts the game with one file of Source/ a byte short: status 1, a message naming the file, and no window.
 import argparse
 import os
 import shutil

@@ -54,8 +54,9 @@ class Game:
         geo = self.win.get_geometry()
         if (geo.width, geo.height) != (WIDTH, HEIGHT):
             raise Failure(f"window drawing area is {geo.width} x {geo.height}, not {WIDTH} x {HEIGHT}")
-        hints = self.win.get_wm_normal_hints()
-        if hints is None or (hints.min_width, hints.min_height, hints.max_width, hints.max_height) != (WIDTH, HEIGHT) * 2:
+        hints = self.win.get_wm_normal_hints()  # a fixed size: the least and the greatest size are the same
+        sizes = None if hints is None else (hints.min_width, hints.min_height, hints.max_width, hints.max_height)
+        if sizes != (WIDTH, HEIGHT) * 2:
             raise Failure(f"the window can be resized (size hints {hints})")
         pos = self.x.root.translate_coords(self.win, 0, 0)
         self.origin = (pos.x, pos.y)
