@@ -20,19 +20,26 @@ void resetCanvas(int width, int height) {
     c.color = 0xFFFFFF;
     c.bkMode = OPAQUE;
     c.thickness = 1;
-    ++c.changes;
+    c.known = false;
     resetFontSettings();
+}
+
+std::uint64_t nextImageVersion() {
+    static std::uint64_t version = 0;
+    return ++version;
 }
 
 }  // namespace kit
 
 using kit::canvas;
+using kit::note;
 
 void setbkcolor(color_t color) {
     kit::Canvas& c = canvas();
     color &= 0xFFFFFF;
     kit::touch(c);
     const color_t old = c.bkColor & 0xFFFFFF;
+    note(c, {kit::kBackground, old, color});
     if (old != color) {
         for (auto& p : c.pixels)
             if (p == old) p = color;
@@ -51,7 +58,9 @@ void setlinestyle(int /*style*/, unsigned short /*pattern*/, int thickness) {
 void cleardevice() {
     kit::Canvas& c = canvas();
     c.clearPending = true;
-    ++c.changes;
+    c.known = true;
+    c.fingerprint = 0;
+    note(c, {kit::kClear, c.bkColor, static_cast<std::uint64_t>(c.width), static_cast<std::uint64_t>(c.height)});
 }
 
 color_t getpixel(int x, int y) {
@@ -93,6 +102,27 @@ void thinLine(kit::Canvas& c, int x1, int y1, int x2, int y2, std::uint32_t colo
 void thickLine(kit::Canvas& c, int x1, int y1, int x2, int y2, int thickness, std::uint32_t color) {
     const double r = thickness / 2.0;
     const double r2 = r * r + 1e-9;
+    if (x1 == x2 || y1 == y2) {
+        // The grid's lines: the same pixels, worked out row by row without searching.
+        const int left = std::min(x1, x2), right = std::max(x1, x2);
+        const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+        const int reach = static_cast<int>(std::floor(r + 1e-9));
+        // half[d]: how far the shape reaches sideways at a distance d along the line's normal or beyond an end.
+        int half[64];
+        const int table = std::min(reach, 63);
+        for (int d = 0; d <= table; ++d) half[d] = static_cast<int>(std::floor(std::sqrt(r2 - d * d)));
+        auto at = [&](int d) { return d <= table ? half[d] : static_cast<int>(std::floor(std::sqrt(r2 - double(d) * d))); };
+        for (int y = std::max(top - reach, 0); y <= std::min(bottom + reach, c.height - 1); ++y) {
+            if (y1 == y2) {
+                const int h = at(std::abs(y - y1));
+                fillSpan(c, y, left - h, right + h, color);
+            } else {
+                const int h = at(y < top ? top - y : (y > bottom ? y - bottom : 0));
+                fillSpan(c, y, x1 - h, x1 + h, color);
+            }
+        }
+        return;
+    }
     const double ax = x1, ay = y1, bx = x2, by = y2;
     const double vx = bx - ax, vy = by - ay;
     const double len2 = vx * vx + vy * vy;
@@ -145,6 +175,8 @@ void thickLine(kit::Canvas& c, int x1, int y1, int x2, int y2, int thickness, st
 void line(int x1, int y1, int x2, int y2) {
     kit::Canvas& c = canvas();
     kit::touch(c);
+    note(c, {kit::kLine, static_cast<std::uint64_t>(x1), static_cast<std::uint64_t>(y1), static_cast<std::uint64_t>(x2),
+             static_cast<std::uint64_t>(y2), c.color, static_cast<std::uint64_t>(c.thickness)});
     if (c.thickness <= 1) thinLine(c, x1, y1, x2, y2, c.color);
     else thickLine(c, x1, y1, x2, y2, c.thickness, c.color);
 }

@@ -4,7 +4,11 @@
 #include <cstring>
 #include "platform/internal.h"
 
-PIMAGE newimage() { return new IMAGE(); }
+PIMAGE newimage() {
+    auto* image = new IMAGE();
+    image->version = kit::nextImageVersion();
+    return image;
+}
 
 void delimage(PIMAGE image) { delete image; }
 
@@ -38,6 +42,7 @@ int getimage(PIMAGE image, const char* path, int, int) {
     }
     SDL_UnlockSurface(rgb);
     SDL_FreeSurface(rgb);
+    result.version = kit::nextImageVersion();
     *image = std::move(result);
     return kLoadOk;
 }
@@ -51,10 +56,11 @@ void putimage(int x, int y, PIMAGE image, unsigned int /*rop*/) {
     if (x0 >= x1 || y0 >= y1) return;
     if (c.clearPending && x0 == 0 && y0 == 0 && x1 == c.width && y1 == c.height) {
         c.clearPending = false;  // the picture covers the whole image: the pending clear would be overwritten anyway
-        ++c.changes;
     } else {
         kit::touch(c);
     }
+    kit::note(c, {kit::kPicture, static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y),
+                  reinterpret_cast<std::uintptr_t>(image), image->version});
     const std::size_t n = static_cast<std::size_t>(x1 - x0);
     for (int row = y0; row < y1; ++row) {
         const std::uint32_t* src = image->pixels.data() + static_cast<std::size_t>(row - y) * image->width + (x0 - x);

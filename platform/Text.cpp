@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <list>
+#include <string_view>
 #include <memory>
 #include <tuple>
 #include <unordered_map>
@@ -12,12 +13,18 @@
 namespace kit {
 namespace {
 
-// The coverage of one rendered line: 0 leaves the pixel alone, 255 paints it in the drawing colour.
+// The coverage of one rendered line, kept as runs of covered pixels so that drawing skips the empty ones: fully
+// covered runs are filled, partly covered ones blended.
 struct LineMask {
+    struct Run {
+        int y;
+        int x0, x1;             // columns [x0, x1)
+        std::size_t alpha;      // index of the run's first coverage value, or npos for a fully covered run
+    };
     int width = 0;
     int height = 0;
+    std::vector<Run> runs;
     std::vector<std::uint8_t> alpha;
-    std::vector<std::pair<int, int>> rows;  // per row the first and one past the last covered column, or {0, 0}
 };
 
 struct Layout {
@@ -55,22 +62,28 @@ std::shared_ptr<const LineMask> renderLine(TTF_Font* font, const std::string& te
     if (argb) {
         mask->width = argb->w;
         mask->height = argb->h;
-        mask->alpha.resize(static_cast<std::size_t>(argb->w) * argb->h);
-        mask->rows.assign(argb->h, {0, 0});
         SDL_LockSurface(argb);
         for (int y = 0; y < argb->h; ++y) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
                                                                      static_cast<std::size_t>(y) * argb->pitch);
-            int first = -1, last = -1;
-            for (int x = 0; x < argb->w; ++x) {
+            int x = 0;
+            while (x < argb->w) {
                 const std::uint8_t a = row[x] >> 24;
-                mask->alpha[static_cast<std::size_t>(y) * argb->w + x] = a;
-                if (a) {
-                    if (first < 0) first = x;
-                    last = x;
+                if (a == 0) {
+                    ++x;
+                    continue;
                 }
+                int end = x + 1;
+                if (a == 255) {
+                    while (end < argb->w && (row[end] >> 24) == 255) ++end;
+                    mask->runs.push_back({y, x, end, std::string::npos});
+                } else {
+                    while (end < argb->w && (row[end] >> 24) != 0 && (row[end] >> 24) != 255) ++end;
+                    mask->runs.push_back({y, x, end, mask->alpha.size()});
+                    for (int i = x; i < end; ++i) mask->alpha.push_back(row[i] >> 24);
+                }
+                x = end;
             }
-            if (first >= 0) mask->rows[y] = {first, last + 1};
         }
         SDL_UnlockSurface(argb);
         if (argb != s) SDL_FreeSurface(argb);
@@ -129,26 +142,24 @@ LayoutCache& layoutCache() {
 }
 
 void blendMask(Canvas& c, const LineMask& m, int left, int top, int clipL, int clipT, int clipR, int clipB, color_t color) {
-    const std::uint32_t cr = (color >> 16) & 0xFF, cg = (color >> 8) & 0xFF, cb = color & 0xFF;
-    const int y0 = std::max(top, clipT), y1 = std::min(top + m.height, clipB);
-    for (int y = y0; y < y1; ++y) {
-        const auto [first, last] = m.rows[y - top];
-        const int x0 = std::max(left + first, clipL), x1 = std::min(left + last, clipR);
+    const std::uint32_t srcRB = color & 0xFF00FF, srcG = color & 0x00FF00;
+    for (const auto& run : m.runs) {
+        const int y = top + run.y;
+        if (y < clipT || y >= clipB) continue;
+        const int x0 = std::max(left + run.x0, clipL), x1 = std::min(left + run.x1, clipR);
         if (x0 >= x1) continue;
-        const std::uint8_t* a = m.alpha.data() + static_cast<std::size_t>(y - top) * m.width + (x0 - left);
         std::uint32_t* d = c.pixels.data() + static_cast<std::size_t>(y) * c.width + x0;
+        if (run.alpha == std::string::npos) {
+            std::fill(d, d + (x1 - x0), color);
+            continue;
+        }
+        const std::uint8_t* a = m.alpha.data() + run.alpha + (x0 - left - run.x0);
         for (int x = x0; x < x1; ++x, ++a, ++d) {
-            const std::uint32_t k = *a;
-            if (k == 0) continue;
-            if (k == 255) {
-                *d = color;
-                continue;
-            }
-            const std::uint32_t p = *d, inv = 255 - k;
-            const std::uint32_t r = (cr * k + ((p >> 16) & 0xFF) * inv + 127) / 255;
-            const std::uint32_t g = (cg * k + ((p >> 8) & 0xFF) * inv + 127) / 255;
-            const std::uint32_t b = (cb * k + (p & 0xFF) * inv + 127) / 255;
-            *d = (r << 16) | (g << 8) | b;
+            // Coverage 0..255 scaled to 0..256, then red and blue blended together in one multiplication.
+            const std::uint32_t k = *a + (*a >> 7), inv = 256 - k, p = *d;
+            const std::uint32_t rb = ((srcRB * k + (p & 0xFF00FF) * inv) >> 8) & 0xFF00FF;
+            const std::uint32_t g = ((srcG * k + (p & 0x00FF00) * inv) >> 8) & 0x00FF00;
+            *d = rb | g;
         }
     }
 }
@@ -180,6 +191,10 @@ void outtextrect(int x, int y, int w, int h, const char* text) {
     const int clipR = std::min(x + w, c.width), clipB = std::min(y + h, c.height);
     if (clipL >= clipR || clipT >= clipB) return;
     kit::touch(c);
+    kit::note(c, {kit::kText, static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y), static_cast<std::uint64_t>(w),
+                  static_cast<std::uint64_t>(h), c.color, static_cast<std::uint64_t>(c.bkMode), c.bkColor,
+                  reinterpret_cast<std::uintptr_t>(font), kit::fontGeneration(), static_cast<std::uint64_t>(lineHeight),
+                  std::hash<std::string_view>()(text)});
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         const auto& mask = layout.lines[i];
         const int top = y + static_cast<int>(i) * lineHeight;

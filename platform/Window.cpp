@@ -21,9 +21,10 @@ struct WindowState {
     int iconWidth = 0;
     int iconHeight = 0;
     // The image last shown in the window, to skip presenting a frame that shows nothing new.
-    std::vector<std::uint32_t> shown;
-    std::uint64_t shownChanges = 0;
+    std::vector<std::uint32_t> shown;  // only when the window's buffer has another pixel format
     bool hasShown = false;
+    bool shownKnown = false;
+    std::uint64_t shownFingerprint = 0;
     FramePacer pacer;
 };
 
@@ -49,27 +50,40 @@ void applyIcon() {
 
 // Copies the window image into the window. Without `force` a frame equal to the one last shown is skipped: under a
 // software display server every upload of 1000 x 720 pixels costs real CPU, and an idle screen redraws the same
-// frame 80 times a second.
+// frame 80 times a second. Equal frames are told by their fingerprints, else by comparing pixels with the window's
+// own buffer, which holds the frame last shown.
 void present(bool force) {
     WindowState& w = window();
     Canvas& c = canvas();
     if (!w.window) return;
-    if (c.clearPending) touch(c);
+    touch(c);
+    SDL_Surface* target = SDL_GetWindowSurface(w.window);
+    if (!target) return;
+    const bool direct = target->format->format == SDL_PIXELFORMAT_RGB888 && target->w == c.width &&
+                        target->h == c.height;
+    const std::size_t rowBytes = static_cast<std::size_t>(c.width) * sizeof(std::uint32_t);
+    auto targetRow = [&](int y) {
+        return static_cast<std::uint8_t*>(target->pixels) + static_cast<std::size_t>(y) * target->pitch;
+    };
     if (!force && w.hasShown) {
-        if (w.shownChanges == c.changes) return;
-        if (w.shown.size() == c.pixels.size() &&
-            std::memcmp(w.shown.data(), c.pixels.data(), c.pixels.size() * sizeof(std::uint32_t)) == 0) {
-            w.shownChanges = c.changes;
+        if (c.known && w.shownKnown && c.fingerprint == w.shownFingerprint) return;
+        bool same = true;
+        if (direct) {
+            for (int y = 0; y < c.height && same; ++y)
+                same = std::memcmp(targetRow(y), c.pixels.data() + static_cast<std::size_t>(y) * c.width, rowBytes) == 0;
+        } else {
+            same = w.shown == c.pixels;
+        }
+        if (same) {
+            w.shownKnown = c.known;
+            w.shownFingerprint = c.fingerprint;
             return;
         }
     }
-    SDL_Surface* target = SDL_GetWindowSurface(w.window);
-    if (!target) return;
-    if (target->format->format == SDL_PIXELFORMAT_RGB888 && target->w == c.width && target->h == c.height) {
+    if (direct) {
         SDL_LockSurface(target);
         for (int y = 0; y < c.height; ++y)
-            std::memcpy(static_cast<std::uint8_t*>(target->pixels) + static_cast<std::size_t>(y) * target->pitch,
-                        c.pixels.data() + static_cast<std::size_t>(y) * c.width, c.width * sizeof(std::uint32_t));
+            std::memcpy(targetRow(y), c.pixels.data() + static_cast<std::size_t>(y) * c.width, rowBytes);
         SDL_UnlockSurface(target);
     } else {
         SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(c.pixels.data(), c.width, c.height, 32, c.width * 4,
@@ -78,10 +92,11 @@ void present(bool force) {
             SDL_BlitSurface(source, nullptr, target, nullptr);
             SDL_FreeSurface(source);
         }
+        w.shown = c.pixels;
     }
     SDL_UpdateWindowSurface(w.window);
-    w.shown = c.pixels;
-    w.shownChanges = c.changes;
+    w.shownKnown = c.known;
+    w.shownFingerprint = c.fingerprint;
     w.hasShown = true;
 }
 
@@ -110,6 +125,8 @@ void pumpEvents() {
 
 bool isHeadless() { return window().headless; }
 
+void presentFrame(bool force) { present(force); }
+
 }  // namespace kit
 
 namespace headless {
@@ -131,6 +148,9 @@ void initgraph(int width, int height, int /*mode*/) {
     // A click that brings the window to the front counts as a click, as it does for native windows.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The window image goes to the window through the window system's own shared-memory upload. SDL would otherwise
+    // route it through an OpenGL texture, which under a software display (Xvfb, llvmpipe) costs several times more.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "kelvora: cannot open the window: %s\n", SDL_GetError());
         std::exit(1);

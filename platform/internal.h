@@ -2,6 +2,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 #include "platform/graphics.h"
@@ -12,6 +13,7 @@ struct IMAGE {
     int width = 1;
     int height = 1;
     std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(1, 0);  // 0x00RRGGBB, row by row
+    std::uint64_t version = 0;  // new for every content an image takes, so a frame can name the pictures it copied
 };
 
 namespace kit {
@@ -28,8 +30,10 @@ struct Canvas {
     color_t color = 0xFFFFFF;
     int bkMode = OPAQUE;
     int thickness = 1;
-    // Bumped whenever the pixels may have changed, so that presenting can skip a frame identical to the last one.
-    std::uint64_t changes = 0;
+    // Since a cleardevice the pixels are a function of the operations drawn, so a fingerprint of those operations
+    // tells an unchanged frame without comparing its pixels (an idle screen draws the same frame 80 times a second).
+    bool known = false;
+    std::uint64_t fingerprint = 0;
 };
 
 Canvas& canvas();
@@ -40,10 +44,27 @@ inline void touch(Canvas& c) {
         std::fill(c.pixels.begin(), c.pixels.end(), c.bkColor & 0xFFFFFF);
         c.clearPending = false;
     }
-    ++c.changes;
 }
 
+// Adds a drawing operation with everything that decides its pixels to the frame's fingerprint.
+inline void note(Canvas& c, std::initializer_list<std::uint64_t> values) {
+    if (!c.known) return;
+    std::uint64_t h = c.fingerprint;
+    for (std::uint64_t v : values) {
+        h ^= v + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+        h *= 0xFF51AFD7ED558CCDULL;
+    }
+    c.fingerprint = h;
+}
+
+enum Operation : std::uint64_t { kClear = 1, kBackground, kLine, kPicture, kText };
+
+std::uint64_t nextImageVersion();
+
 bool isHeadless();
+// Shows the window image now, without waiting for the frame's turn (the benchmark measures this alone). Without
+// `force` a frame equal to the one last shown is skipped.
+void presentFrame(bool force);
 void resetFontSettings();  // the font that a fresh window image starts with
 
 // Input: translation of window events into the two queues (also used by the tests with made-up events).
