@@ -69,8 +69,6 @@ int nonTypingCode(SDL_Keycode key, Uint16 mod) {
         case SDLK_PAUSE: return 0x113;
         case SDLK_PRINTSCREEN: return 0x12C;
         case SDLK_APPLICATION: return 0x15D;
-        case SDLK_NUMLOCKCLEAR: return 0x190;
-        case SDLK_SCROLLLOCK: return 0x191;
         default: break;
     }
     if (key >= SDLK_F1 && key <= SDLK_F12) return 0x170 + (key - SDLK_F1);

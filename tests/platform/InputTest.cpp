@@ -158,8 +158,9 @@ TEST_F(WindowImage, TypedCharactersGiveTheirCodesAndOtherKeysNeverLookLikeDigits
         EXPECT_FALSE(low >= '0' && low <= '9') << SDL_GetKeyName(key) << " gives " << got[0];
     }
 
-    // Releases, Shift, Ctrl, Alt and Caps Lock give nothing.
-    for (SDL_Keycode key : {SDLK_LSHIFT, SDLK_RSHIFT, SDLK_LCTRL, SDLK_RCTRL, SDLK_CAPSLOCK, SDLK_LALT})
+    // Releases, Shift, Ctrl, Alt and the lock keys give nothing.
+    for (SDL_Keycode key : {SDLK_LSHIFT, SDLK_RSHIFT, SDLK_LCTRL, SDLK_RCTRL, SDLK_CAPSLOCK, SDLK_LALT, SDLK_NUMLOCKCLEAR,
+                            SDLK_SCROLLLOCK})
         kit::handleInputEvent(keyDown(key));
     kit::handleInputEvent(keyUp(SDLK_LEFT));
     kit::handleInputEvent(keyUp(SDLK_RETURN));
