@@ -1,304 +1,37 @@
-// Bitmask search with incremental singles and MRV branching; an oracle over it walks the fill order to the least completion.
-
+// The least completion in the fill order: budgeted searches of two kinds, retried with growing budgets.
 #include "engine/LeastCompletion.h"
 
-#include <bit>
-#include <cstring>
+#include "engine/FillState.h"
 
 namespace kelvora {
 namespace {
 
-using Mask = std::uint16_t;
+using namespace fill;
 
-// The 27 units (rows 0-8, columns 9-17, boxes 18-26) as cell lists, and each cell's units and peers.
-struct Units {
-    int cells[27][9];
-    int of[81][3];
-    int peers[81][20];
-    std::uint64_t peerBits[81][2];  // the peers as a set: bit k % 64 of word k / 64
-    constexpr Units() : cells{}, of{}, peers{}, peerBits{} {
-        for (int i = 0; i < 9; ++i)
-            for (int j = 0; j < 9; ++j) {
-                cells[i][j] = i * 9 + j;
-                cells[9 + i][j] = j * 9 + i;
-                cells[18 + i][j] = ((i / 3) * 3 + j / 3) * 9 + (i % 3) * 3 + j % 3;
-            }
-        for (int k = 0; k < 81; ++k) {
-            of[k][0] = k / 9;
-            of[k][1] = 9 + k % 9;
-            of[k][2] = 18 + (k / 27) * 3 + (k % 9) / 3;
-            int n = 0;
-            for (int p = 0; p < 81; ++p) {
-                const bool sameRow = p / 9 == k / 9, sameCol = p % 9 == k % 9;
-                const bool sameBox = p / 27 == k / 27 && (p % 9) / 3 == (k % 9) / 3;
-                if (p != k && (sameRow || sameCol || sameBox)) {
-                    peers[k][n++] = p;
-                    peerBits[k][p / 64] |= std::uint64_t{1} << (p % 64);
-                }
-            }
-        }
-    }
-};
-constexpr Units kUnits;
-
-// popcount of a 9-bit mask, by table: the engine may not assume the CPU has an instruction for it.
-struct BitCounts {
-    std::uint8_t n[512];
-    constexpr BitCounts() : n{} {
-        for (int m = 1; m < 512; ++m) n[m] = static_cast<std::uint8_t>(n[m >> 1] + (m & 1));
-    }
-};
-constexpr BitCounts kBits;
-inline int Bits(Mask m) { return kBits.n[m]; }
-inline int DigitOf(Mask bit) { return std::countr_zero(static_cast<unsigned>(bit)); }  // 0-based
-inline Mask Lowest(Mask m) { return static_cast<Mask>(m & -m); }
-
-// Search state, copied whole at each branch; every count is kept up to date as candidates go, so
-// finding the singles costs nothing beyond the removals themselves.
-//
-// A unit's pending cells must take distinct digits among those they can still see. With `seen`
-// digits for `left` cells: fewer digits than cells is a contradiction; exactly as many ("tight")
-// means each of those digits must go somewhere in the unit, so a digit with one possible cell goes
-// there. With more digits than cells, as when the flags miss digits on the board, nothing is forced.
-// A placement lowers both numbers by one, a digit lost to the unit lowers `seen` alone, so a tight
-// unit stays tight.
-struct State {
-    Mask cand[81];              // pending cells (open, no digit yet): the digits still possible; others 0
-    std::uint8_t digit[81];     // decided cells: their digit 1..9; others 0
-    std::uint8_t left[27];      // pending cells of each unit
-    std::uint8_t seen[27];      // digits not yet placed in the unit that some pending cell of it can take
-    Mask placed[27];            // digits placed in the unit by the search
-    Mask avail[27];             // digits not placed in the unit that some pending cell of it can take
-    std::uint8_t count[27][9];  // pending cells of the unit that can take the digit (digits not placed)
-    std::uint64_t where[9][2];  // pending cells that can take the digit, as a set
-    int pending;
+// Nodes a search may still visit. Every search here is complete within its budget, so an answer
+// given within budget is exact; a search over budget says nothing.
+struct Effort {
+    long nodes = 0;
+    long cap;
+    bool Spend() { return ++nodes > cap; }
 };
 
-bool Tight(const State& s, int u) { return s.seen[u] == s.left[u]; }
+constexpr int kOver = -1;
 
-// Pending work while consequences are drawn: a cell down to one digit, a (unit, digit) with one cell
-// left in a tight unit, or a unit that has just become tight.
-class Agenda {
-public:
-    void Cell(int k) { items_[top_++] = k; }
-    void Hidden(int u, int d) { items_[top_++] = 100 + u * 9 + d; }
-    void Unit(int u) { items_[top_++] = 400 + u; }
-    bool Empty() const { return top_ == 0; }
-    int Pop() { return items_[--top_]; }
+// Searches that stay below this many nodes never pay for EnoughRoom.
+constexpr long kEasySearch = 64;
 
-private:
-    // Each cell becomes single once, each (unit, digit) drops to one cell once and is rescanned at most
-    // once when its unit turns tight, each unit turns tight once.
-    int items_[81 + 2 * 243 + 27];
-    int top_ = 0;
-};
-
-// The digit `d` (0-based) leaves the pending cells of unit u by one.
-inline bool Drop(State& s, Agenda& agenda, int u, int d) {
-    if (--s.count[u][d] == 0) {
-        --s.seen[u];
-        s.avail[u] &= static_cast<Mask>(~(1u << d));
-        if (s.seen[u] < s.left[u]) return false;
-        if (Tight(s, u)) agenda.Unit(u);
-    } else if (s.count[u][d] == 1 && Tight(s, u)) {
-        agenda.Hidden(u, d);
-    }
-    return true;
-}
-
-// Cell q can no longer take `bit`.
-inline bool Remove(State& s, Agenda& agenda, int q, Mask bit) {
-    const Mask m = s.cand[q] &= static_cast<Mask>(~bit);
-    const int d = DigitOf(bit);
-    s.where[d][q >> 6] &= ~(std::uint64_t{1} << (q & 63));
-    if (m == 0) return false;
-    if ((m & (m - 1)) == 0) agenda.Cell(q);
-    for (int u : kUnits.of[q])
-        if (!(s.placed[u] & bit) && !Drop(s, agenda, u, d)) return false;
-    return true;
-}
-
-bool Place(State& s, Agenda& agenda, int k, Mask bit) {
-    const Mask others = s.cand[k] & static_cast<Mask>(~bit);
-    const int d = DigitOf(bit);
-    for (Mask m = s.cand[k]; m != 0; m &= m - 1) s.where[DigitOf(m)][k >> 6] &= ~(std::uint64_t{1} << (k & 63));
-    s.cand[k] = 0;
-    s.digit[k] = static_cast<std::uint8_t>(d + 1);
-    --s.pending;
-    for (int u : kUnits.of[k]) {
-        // A placement takes one cell and one digit from the unit: tightness does not change.
-        --s.left[u];
-        --s.seen[u];
-        s.count[u][d] = 0;
-        s.placed[u] |= bit;
-        s.avail[u] &= static_cast<Mask>(~bit);
-        for (Mask m = others; m != 0; m &= m - 1)
-            if (!Drop(s, agenda, u, DigitOf(m))) return false;
-    }
-    for (int w = 0; w < 2; ++w)
-        for (std::uint64_t hit = s.where[d][w] & kUnits.peerBits[k][w]; hit != 0; hit &= hit - 1)
-            if (!Remove(s, agenda, w * 64 + std::countr_zero(hit), bit)) return false;
-    return true;
-}
-
-bool Drain(State& s, Agenda& agenda) {
-    while (!agenda.Empty()) {
-        const int item = agenda.Pop();
-        if (item < 100) {
-            if (s.cand[item] != 0 && !Place(s, agenda, item, s.cand[item])) return false;
-        } else if (item < 400) {
-            const int u = (item - 100) / 9, d = (item - 100) % 9;
-            const Mask bit = static_cast<Mask>(1u << d);
-            if (s.count[u][d] != 1 || (s.placed[u] & bit)) continue;
-            for (int c : kUnits.cells[u])
-                if (s.cand[c] & bit) {
-                    if (!Place(s, agenda, c, bit)) return false;
-                    break;
-                }
-        } else {
-            const int u = item - 400;
-            for (int d = 0; d < 9; ++d)
-                if (s.count[u][d] == 1 && !(s.placed[u] & (1u << d))) agenda.Hidden(u, d);
-        }
-    }
-    return true;
-}
-
-// Crossing x = line * 3 + t of a line (row or column) with the box of its third t. The same numbers
-// serve rows and columns: the segments of the box's other two lines, and of the line's other two boxes.
-struct Crossing {
-    std::uint8_t line, rowBox, colBox;
-    std::uint8_t boxElse[2], lineElse[2];
-};
-struct Crossings {
-    Crossing at[27];
-    constexpr Crossings() : at{} {
-        for (int x = 0; x < 27; ++x) {
-            const int line = x / 3, t = x % 3, base = line - line % 3;
-            Crossing& k = at[x];
-            k.line = static_cast<std::uint8_t>(line);
-            k.rowBox = static_cast<std::uint8_t>(18 + (line / 3) * 3 + t);
-            k.colBox = static_cast<std::uint8_t>(18 + t * 3 + line / 3);
-            k.boxElse[0] = static_cast<std::uint8_t>((base + (line + 1) % 3) * 3 + t);
-            k.boxElse[1] = static_cast<std::uint8_t>((base + (line + 2) % 3) * 3 + t);
-            k.lineElse[0] = static_cast<std::uint8_t>(line * 3 + (t + 1) % 3);
-            k.lineElse[1] = static_cast<std::uint8_t>(line * 3 + (t + 2) % 3);
-        }
-    }
-    const Crossing& operator[](int x) const { return at[x]; }
-};
-constexpr Crossings kCrossings;
-
-// Where a tight box holds a digit on one row (or column) only, no other cell of that line takes it
-// (pointing); where a tight row or column holds a digit in one box only, no other cell of that box
-// takes it (claiming). Returns -1 on a contradiction, else whether anything was removed; the
-// consequences are left on the agenda.
-int LockedCandidates(State& s, Agenda& agenda) {
-    Mask needs[27];
-    for (int u = 0; u < 27; ++u) needs[u] = Tight(s, u) ? s.avail[u] : Mask{0};
-    // rowSeg[row * 3 + third], colSeg[col * 3 + band]: the digits of the three cells where a line crosses a box.
-    Mask rowSeg[27], colSeg[27];
-    for (int i = 0; i < 27; ++i) rowSeg[i] = s.cand[3 * i] | s.cand[3 * i + 1] | s.cand[3 * i + 2];
-    for (int col = 0; col < 9; ++col)
-        for (int band = 0; band < 3; ++band) {
-            const int top = band * 27 + col;
-            colSeg[col * 3 + band] = s.cand[top] | s.cand[top + 9] | s.cand[top + 18];
-        }
-    // For each crossing, the digits to remove from the line's other boxes (pointing) and from the
-    // box's other lines (claiming); only digits still standing there count.
-    Mask pointRow[27], pointCol[27], claimRow[27], claimCol[27];
-    Mask any = 0;
-    for (int x = 0; x < 27; ++x) {
-        const Crossing& k = kCrossings[x];
-        const Mask rowBoxElse = rowSeg[k.boxElse[0]] | rowSeg[k.boxElse[1]];
-        const Mask rowLineElse = rowSeg[k.lineElse[0]] | rowSeg[k.lineElse[1]];
-        pointRow[x] = rowSeg[x] & needs[k.rowBox] & rowLineElse & static_cast<Mask>(~rowBoxElse);
-        claimRow[x] = rowSeg[x] & needs[k.line] & rowBoxElse & static_cast<Mask>(~rowLineElse);
-        const Mask colBoxElse = colSeg[k.boxElse[0]] | colSeg[k.boxElse[1]];
-        const Mask colLineElse = colSeg[k.lineElse[0]] | colSeg[k.lineElse[1]];
-        pointCol[x] = colSeg[x] & needs[k.colBox] & colLineElse & static_cast<Mask>(~colBoxElse);
-        claimCol[x] = colSeg[x] & needs[9 + k.line] & colBoxElse & static_cast<Mask>(~colLineElse);
-        any |= pointRow[x] | claimRow[x] | pointCol[x] | claimCol[x];
-    }
-    if (any == 0) return 0;
-
-    auto strip = [&](int cell, Mask gone) {
-        for (Mask m = s.cand[cell] & gone; m != 0; m &= m - 1)
-            if (!Remove(s, agenda, cell, Lowest(m))) return false;
-        return true;
-    };
-    // Crossing (line, t): line `line` and the box of its third t; for rows the box is in band line / 3,
-    // for columns in stack line / 3.
-    for (int line = 0; line < 9; ++line)
-        for (int t = 0; t < 3; ++t) {
-            const int x = line * 3 + t, base = (line / 3) * 3;
-            if (const Mask gone = pointRow[x])
-                for (int c = 0; c < 9; ++c)
-                    if (c / 3 != t && !strip(line * 9 + c, gone)) return -1;
-            if (const Mask gone = pointCol[x])
-                for (int r = 0; r < 9; ++r)
-                    if (r / 3 != t && !strip(r * 9 + line, gone)) return -1;
-            if (const Mask gone = claimRow[x])
-                for (int j = 0; j < 9; ++j) {
-                    const int r = base + j / 3, c = t * 3 + j % 3;
-                    if (r != line && !strip(r * 9 + c, gone)) return -1;
-                }
-            if (const Mask gone = claimCol[x])
-                for (int j = 0; j < 9; ++j) {
-                    const int r = t * 3 + j / 3, c = base + j % 3;
-                    if (c != line && !strip(r * 9 + c, gone)) return -1;
-                }
-        }
-    return 1;
-}
-
-// Gives cell k the digit `bit` and draws every consequence; false on a contradiction.
-bool Assign(State& s, int k, Mask bit) {
-    if (!(s.cand[k] & bit)) return false;
-    Agenda agenda;
-    if (!Place(s, agenda, k, bit) || !Drain(s, agenda)) return false;
-    // One pass of locked candidates: repeating it until nothing changes saved almost no branches
-    // on hard puzzles and cost more than it saved.
-    return LockedCandidates(s, agenda) >= 0 && Drain(s, agenda);
-}
-
-// The problem's starting state with every single drawn; false when it has no completion.
-bool Start(const FillProblem& p, State& s) {
-    std::memset(&s, 0, sizeof s);
-    for (int k = 0; k < 81; ++k) {
-        if (!p.open[k]) continue;
-        if ((p.allowed[k] & 0x1FF) == 0) return false;
-        s.cand[k] = p.allowed[k] & 0x1FF;
-        ++s.pending;
-        for (Mask m = s.cand[k]; m != 0; m &= m - 1) s.where[DigitOf(m)][k >> 6] |= std::uint64_t{1} << (k & 63);
-        for (int u : kUnits.of[k]) {
-            ++s.left[u];
-            for (Mask m = s.cand[k]; m != 0; m &= m - 1)
-                if (s.count[u][DigitOf(m)]++ == 0) {
-                    ++s.seen[u];
-                    s.avail[u] |= Lowest(m);
-                }
-        }
-    }
-    Agenda agenda;
-    for (int u = 0; u < 27; ++u) {
-        if (s.seen[u] < s.left[u]) return false;
-        if (s.left[u] > 0 && Tight(s, u)) agenda.Unit(u);
-    }
-    for (int k = 0; k < 81; ++k) {
-        const Mask m = s.cand[k];
-        if (m != 0 && (m & (m - 1)) == 0) agenda.Cell(k);
-    }
-    return Drain(s, agenda);
-}
-
-// Depth-first count up to `limit`, branching on the pending cell with the fewest digits; the first
-// completion found goes to `first`.
-int Count(const State& s, int limit, State* first) {
+// Depth-first count of completions up to `limit`, the first one found into `first`. Branches on
+// the pending cell with the fewest digits or, when that is more than two, on the places left for a
+// digit that a tight unit needs if there are fewer of those: on sparse boards cells keep many
+// digits while a unit may have only two places left for one of them.
+int Count(const State& s, int limit, State* first, Effort& effort) {
     if (s.pending == 0) {
         if (first) *first = s;
         return 1;
     }
+    if (effort.Spend()) return kOver;
+    if (effort.nodes > kEasySearch && !EnoughRoom(s)) return 0;
     int best = -1, bestN = 10;
     for (int k = 0; k < 81; ++k) {
         const Mask m = s.cand[k];
@@ -310,14 +43,78 @@ int Count(const State& s, int limit, State* first) {
             if (n == 2) break;
         }
     }
+    int unit = -1, digit = 0;
+    if (bestN > 2)
+        for (int u = 0; u < 27; ++u) {
+            if (!Tight(s, u)) continue;
+            for (Mask m = s.avail[u]; m != 0; m &= m - 1)
+                if (s.count[u][DigitOf(m)] < bestN) {
+                    digit = DigitOf(m);
+                    bestN = s.count[u][digit];
+                    unit = u;
+                }
+        }
     int found = 0;
-    for (Mask m = s.cand[best]; m != 0; m &= m - 1) {
+    auto branch = [&](int k, Mask bit) {
         State t = s;
-        if (!Assign(t, best, Lowest(m))) continue;
-        found += Count(t, limit - found, found == 0 ? first : nullptr);
-        if (found >= limit) break;
+        if (!Assign(t, k, bit)) return true;
+        const int r = Count(t, limit - found, found == 0 ? first : nullptr, effort);
+        if (r == kOver) return false;
+        found += r;
+        return found < limit;
+    };
+    if (unit >= 0) {
+        const Mask bit = static_cast<Mask>(1u << digit);
+        for (int c : kUnits.cells[unit])
+            if ((s.cand[c] & bit) && !branch(c, bit)) break;
+    } else {
+        for (Mask m = s.cand[best]; m != 0; m &= m - 1)
+            if (!branch(best, Lowest(m))) break;
     }
-    return found;
+    return effort.nodes > effort.cap ? kOver : found;
+}
+
+// Depth-first in the fill order itself, digits from the least, every branch settled by the same
+// consequences as Count: the first completion reached is the least one. This is the plain search
+// with consequences drawn, and like it, it is quick where completions are plentiful.
+int Ordered(const State& s, const int* order, int count, int i, State& out, Effort& effort) {
+    while (i < count && s.cand[order[i]] == 0) ++i;
+    if (s.pending == 0) {
+        out = s;
+        return 1;
+    }
+    if (effort.Spend()) return kOver;
+    if (effort.nodes > kEasySearch && !EnoughRoom(s)) return 0;
+    const int k = order[i];
+    for (Mask m = s.cand[k]; m != 0; m &= m - 1) {
+        State t = s;
+        if (!Assign(t, k, Lowest(m))) continue;
+        const int r = Ordered(t, order, count, i + 1, out, effort);
+        if (r != 0) return r;
+    }
+    return 0;
+}
+
+// Walks the fill order from `s`, a state with several completions of which `best` is one: each cell
+// gets the least digit under which the decided cells still admit a completion. `best` always agrees
+// with the decided cells, so only digits below its own need a search, and one that succeeds
+// replaces it. This asks Count about one digit at a time, where Ordered may wander long below a
+// wrong digit.
+int Walk(State s, const int* order, int count, State& best, Effort& effort) {
+    for (int i = 0; i < count && s.pending > 0; ++i) {
+        const int k = order[i];
+        if (s.cand[k] == 0) continue;
+        const Mask mine = static_cast<Mask>(1u << (best.digit[k] - 1));
+        for (Mask m = s.cand[k] & static_cast<Mask>(mine - 1); m != 0; m &= m - 1) {
+            State t = s;
+            if (!Assign(t, k, Lowest(m))) continue;
+            const int r = Count(t, 1, &best, effort);
+            if (r == kOver) return kOver;
+            if (r == 1) break;
+        }
+        Assign(s, k, static_cast<Mask>(1u << (best.digit[k] - 1)));
+    }
+    return 1;
 }
 
 void Digits(const State& s, int digits[81]) {
@@ -329,33 +126,45 @@ void Digits(const State& s, int digits[81]) {
 int CountCompletions(const FillProblem& problem, int limit, int digits[81]) {
     State s, first;
     if (!Start(problem, s)) return 0;
-    const int found = Count(s, limit, &first);
+    Effort unbounded{0, -1};
+    unbounded.cap = 1L << 62;
+    const int found = Count(s, limit, &first, unbounded);
     if (found > 0) Digits(first, digits);
     return found;
 }
 
-// With one completion it is the answer. With several, the fill order is walked: each cell gets the
-// least digit under which the cells already decided still admit a completion. `best` is always a
-// completion that agrees with the decided cells, so only digits below its own need a search, and a
-// search that succeeds replaces it.
+// Which search is quick depends on the board: Count settles unique and hopeless boards, Ordered
+// and Walk pick the least of several completions, and each of them can lose itself on a board
+// where another is quick. So all run with a budget, and the budget grows fourfold each round until
+// one of them answers: the time spent stays within a small factor of the quickest one's.
 bool LeastCompletion(const FillProblem& problem, const int* order, int count, int digits[81]) {
-    State s, best;
+    State s;
     if (!Start(problem, s)) return false;
-    const int found = Count(s, 2, &best);
-    if (found == 0) return false;
-    for (int i = 0; found > 1 && i < count && s.pending > 0; ++i) {
-        const int k = order[i];
-        if (s.cand[k] == 0) continue;
-        const Mask mine = static_cast<Mask>(1u << (best.digit[k] - 1));
-        for (Mask m = s.cand[k] & static_cast<Mask>(mine - 1); m != 0; m &= m - 1) {
-            State t = s;
-            if (Assign(t, k, Lowest(m)) && Count(t, 1, &best) == 1) break;
+    for (long cap = 256;; cap *= 4) {
+        State best;
+        Effort counting{0, cap};
+        const int found = Count(s, 2, &best, counting);
+        if (found == 0) return false;
+        if (found == 1) {
+            Digits(best, digits);
+            return true;
         }
-        // `best` agrees with the decided cells, so its digit here cannot fail.
-        Assign(s, k, static_cast<Mask>(1u << (best.digit[k] - 1)));
+        State least;
+        Effort ordered{0, cap};
+        const int r = Ordered(s, order, count, 0, least, ordered);
+        if (r == 0) return false;
+        if (r == 1) {
+            Digits(least, digits);
+            return true;
+        }
+        if (found == 2) {
+            Effort walking{0, cap};
+            if (Walk(s, order, count, best, walking) == 1) {
+                Digits(best, digits);
+                return true;
+            }
+        }
     }
-    Digits(best, digits);
-    return true;
 }
 
 }  // namespace kelvora

@@ -1,0 +1,88 @@
+// The search state of the fill problem and the rules that narrow it: singles, locked candidates, counting.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "engine/LeastCompletion.h"
+
+namespace kelvora::fill {
+
+using Mask = std::uint16_t;
+
+// The 27 units (rows 0-8, columns 9-17, boxes 18-26) as cell lists, and each cell's units and peers.
+struct Units {
+    int cells[27][9];
+    int of[81][3];
+    int peers[81][20];
+    std::uint64_t peerBits[81][2];  // the peers as a set: bit k % 64 of word k / 64
+    constexpr Units() : cells{}, of{}, peers{}, peerBits{} {
+        for (int i = 0; i < 9; ++i)
+            for (int j = 0; j < 9; ++j) {
+                cells[i][j] = i * 9 + j;
+                cells[9 + i][j] = j * 9 + i;
+                cells[18 + i][j] = ((i / 3) * 3 + j / 3) * 9 + (i % 3) * 3 + j % 3;
+            }
+        for (int k = 0; k < 81; ++k) {
+            of[k][0] = k / 9;
+            of[k][1] = 9 + k % 9;
+            of[k][2] = 18 + (k / 27) * 3 + (k % 9) / 3;
+            int n = 0;
+            for (int p = 0; p < 81; ++p) {
+                const bool sameRow = p / 9 == k / 9, sameCol = p % 9 == k % 9;
+                const bool sameBox = p / 27 == k / 27 && (p % 9) / 3 == (k % 9) / 3;
+                if (p != k && (sameRow || sameCol || sameBox)) {
+                    peers[k][n++] = p;
+                    peerBits[k][p / 64] |= std::uint64_t{1} << (p % 64);
+                }
+            }
+        }
+    }
+};
+inline constexpr Units kUnits;
+
+// popcount of a 9-bit mask, by table: the engine may not assume the CPU has an instruction for it.
+struct BitCounts {
+    std::uint8_t n[512];
+    constexpr BitCounts() : n{} {
+        for (int m = 1; m < 512; ++m) n[m] = static_cast<std::uint8_t>(n[m >> 1] + (m & 1));
+    }
+};
+inline constexpr BitCounts kBits;
+inline int Bits(Mask m) { return kBits.n[m]; }
+inline int DigitOf(Mask bit) { return std::countr_zero(static_cast<unsigned>(bit)); }  // 0-based
+inline Mask Lowest(Mask m) { return static_cast<Mask>(m & -m); }
+
+// Search state, copied whole at each branch; every count is kept up to date as candidates go, so
+// finding the singles costs nothing beyond the removals themselves.
+//
+// A unit's pending cells must take distinct digits among those they can still see. With `seen`
+// digits for `left` cells: fewer digits than cells is a contradiction; exactly as many ("tight")
+// means each of those digits must go somewhere in the unit, so a digit with one possible cell goes
+// there. With more digits than cells, as when the flags miss digits on the board, nothing is forced.
+// A placement lowers both numbers by one, a digit lost to the unit lowers `seen` alone, so a tight
+// unit stays tight.
+struct State {
+    Mask cand[81];              // pending cells (open, no digit yet): the digits still possible; others 0
+    std::uint8_t digit[81];     // decided cells: their digit 1..9; others 0
+    std::uint8_t left[27];      // pending cells of each unit
+    std::uint8_t seen[27];      // digits not yet placed in the unit that some pending cell of it can take
+    Mask placed[27];            // digits placed in the unit by the search
+    Mask avail[27];             // digits not placed in the unit that some pending cell of it can take
+    std::uint8_t count[27][9];  // pending cells of the unit that can take the digit (digits not placed)
+    std::uint64_t where[9][2];  // pending cells that can take the digit, as a set
+    int pending;
+};
+
+inline bool Tight(const State& s, int u) { return s.seen[u] == s.left[u]; }
+
+// The problem's starting state with every consequence drawn; false when it has no completion.
+bool Start(const FillProblem& p, State& s);
+
+// Gives pending cell k the digit `bit` and draws every consequence; false on a contradiction.
+bool Assign(State& s, int k, Mask bit);
+
+// The counting checks that singles cannot see (see FillState.cpp); false when no completion exists.
+bool EnoughRoom(const State& s);
+
+}  // namespace kelvora::fill
