@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "screens/Options.h"
+#include "screens/TextPage.h"
 
 // Configured when the game is built (CMake cache variables of the same names).
 #ifndef KELVORA_CREDIT_NAMES
@@ -14,10 +15,6 @@
 namespace {
 // The site on the first text line, the code-hosting page on the third.
 constexpr const char kAddresses[] = KELVORA_SITE_URL "\n\n" KELVORA_CODE_URL;
-
-bool inBox(const mouse_msg& m, int left, int right, int top, int bottom) {
-    return left <= m.x && m.x <= right && top <= m.y && m.y <= bottom;
-}
 }  // namespace
 
 AboutScreen::AboutScreen() : bg(newimage()), love(newimage()) {
@@ -47,15 +44,7 @@ void AboutScreen::nameClick() {
 
 bool AboutScreen::step() {
     if (!bg) return false;  // already left
-    delay_fps(80);
-    cleardevice();
-    putimage(0, 0, bg, SRCCOPY);
-
-    setcolor(0x0000FF);
-    setfont(30, 0, "方正喵呜体");
-    outtextrect(800, 620, 200, 100, "返回主菜单");
-    setfont(60, 0, "方正喵呜体");
-    outtextrect(380, 50, 400, 100, "开发者信息");
+    BeginTextPage(bg, "开发者信息");
 
     setcolor(0xFF00FF);
     setfont(34, 0, "宋体");
@@ -74,16 +63,16 @@ bool AboutScreen::step() {
     if (mousemsg()) {
         const mouse_msg m = getmouse();
         // Any button; the boxes are tested in this order and the first that holds the point acts.
+        if (OnBackButton(m)) {
+            release();
+            return false;
+        }
         if (m.msg == mouse_msg_down) {
-            if (inBox(m, 800, 1000, 620, 720)) {
-                release();
-                return false;
-            }
-            if (inBox(m, 300, 750, 490, 540)) {
+            if (Inside(m.x, m.y, 300, 490, 750, 540)) {
                 openurl(KELVORA_SITE_URL);
-            } else if (inBox(m, 300, 750, 560, 610)) {
+            } else if (Inside(m.x, m.y, 300, 560, 750, 610)) {
                 openurl(KELVORA_CODE_URL);
-            } else if (inBox(m, 370, 470, 150, 200)) {
+            } else if (Inside(m.x, m.y, 370, 150, 470, 200)) {
                 nameClick();
             }
         }

@@ -3,17 +3,13 @@
 
 #include <cstdio>
 #include "platform/graphics.h"
+#include "screens/HitBox.h"
 #include "screens/Options.h"
 
 int ChallengeScreen::CorrectTimes = 0;
 std::chrono::steady_clock::time_point (*ChallengeScreen::Now)() =
     [] { return std::chrono::steady_clock::now(); };
 
-namespace {
-bool Inside(int x, int y, int left, int top, int right, int bottom) {
-    return left <= x && x <= right && top <= y && y <= bottom;
-}
-}  // namespace
 
 ChallengeScreen::ChallengeScreen() = default;
 

@@ -2,6 +2,7 @@
 #include "screens/RulesScreen.h"
 
 #include "screens/Options.h"
+#include "screens/TextPage.h"
 
 namespace {
 struct BodyLine {
@@ -36,15 +37,7 @@ void RulesScreen::release() {
 
 bool RulesScreen::step() {
     if (!bg) return false;  // already left
-    delay_fps(80);
-    cleardevice();
-    putimage(0, 0, bg, SRCCOPY);
-
-    setcolor(0x0000FF);
-    setfont(30, 0, "方正喵呜体");
-    outtextrect(800, 620, 200, 100, "返回主菜单");
-    setfont(60, 0, "方正喵呜体");
-    outtextrect(380, 50, 400, 100, "游戏规则介绍");
+    BeginTextPage(bg, "游戏规则介绍");
 
     setfont(36, 0, "方正喵呜体");
     for (const BodyLine& line : kBody) {
@@ -53,9 +46,7 @@ bool RulesScreen::step() {
     }
 
     if (mousemsg()) {
-        const mouse_msg m = getmouse();
-        // Any button; the box reaches the window's right and bottom edges, both bounds included.
-        if (m.msg == mouse_msg_down && 800 <= m.x && m.x <= 1000 && 620 <= m.y && m.y <= 720) {
+        if (OnBackButton(getmouse())) {
             release();
             return false;
         }

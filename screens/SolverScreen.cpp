@@ -3,13 +3,9 @@
 
 #include <cstdio>
 #include "platform/graphics.h"
+#include "screens/HitBox.h"
 #include "screens/Options.h"
 
-namespace {
-bool Inside(int x, int y, int left, int top, int right, int bottom) {
-    return left <= x && x <= right && top <= y && y <= bottom;
-}
-}  // namespace
 
 std::chrono::steady_clock::time_point (*SolverScreen::Now)() =
     [] { return std::chrono::steady_clock::now(); };

@@ -1,6 +1,8 @@
 // The main menu's frame: background, heading, entries and the hit test of its click boxes.
 #include "shell/MainMenu.h"
 
+#include "screens/HitBox.h"
+
 namespace {
 const char* const kEntries[5] = {"电脑求解数独", "数独大闯关", "游戏规则介绍", "关于开发者", "退出游戏"};
 }
@@ -31,7 +33,7 @@ int MainMenu::step() {
     // Which button went down is not looked at: left, right and middle act alike.
     if (m.msg != mouse_msg_down) return 0;
     for (int i = 0; i < 5; ++i) {
-        if (x <= m.x && m.x <= x + clickWidth[i] && y[i] <= m.y && m.y <= y[i] + height) return i + 1;
+        if (Inside(m.x, m.y, x, y[i], x + clickWidth[i], y[i] + height)) return i + 1;
     }
     return 0;
 }
