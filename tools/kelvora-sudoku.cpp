@@ -37,15 +37,13 @@ int UsageError(const std::string& message) {
 // Reads one puzzle line into a board entered cell by cell, as the solver screen enters tiles.
 // Returns the reason when the line is not a puzzle.
 std::optional<std::string> ParsePuzzle(std::string_view line, Sudoku& board) {
-    int cells = 0;
-    for (char ch : line) {
-        const bool digit = ch >= '0' && ch <= '9';
-        if (!digit && ch != '.')
-            return std::string("unexpected character '") + ch + "' at column " + std::to_string(&ch - line.data() + 1) +
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char ch = line[i];
+        if ((ch < '0' || ch > '9') && ch != '.')
+            return std::string("unexpected character '") + ch + "' at column " + std::to_string(i + 1) +
                    " (cells are 1-9, 0 or .)";
-        ++cells;
     }
-    if (cells != 81) return "expected 81 cells (1-9, 0 or .), found " + std::to_string(cells);
+    if (line.size() != 81) return "expected 81 cells (1-9, 0 or .), found " + std::to_string(line.size());
     board.Clear();
     for (int k = 0; k < 81; ++k)
         if (line[k] >= '1' && line[k] <= '9') board.Insert(k / 9, k % 9, line[k] - '0');

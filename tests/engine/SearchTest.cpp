@@ -1,0 +1,150 @@
+// The depth-first search and SolveSudoku: the known boards, what each leaves in `result`, and the golden answers.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "EngineTestKit.h"
+#include "engine/Sudoku.h"
+
+namespace {
+
+using enginetest::Board;
+using enginetest::Digits;
+using enginetest::SameBoard;
+
+constexpr const char* kEmpty = "000000000000000000000000000000000000000000000000000000000000000000000000000000000";
+constexpr const char* kEmptySolved =
+    "123456789456789123789123456214365897365897214897214365531642978642978531978531642";
+
+// Runs InitDfs and Dfs as the plain search does, and SolveSudoku, and expects the same result.
+Sudoku SolveBothWays(const Sudoku& board, bool expected) {
+    Sudoku plain = board;
+    plain.InitDfs();
+    EXPECT_EQ(plain.Dfs(), expected);
+    Sudoku fast;
+    EXPECT_EQ(SolveSudoku(board, fast), expected);
+    EXPECT_TRUE(SameBoard(plain, fast));
+    return fast;
+}
+
+TEST(Search, EmptyBoardIsFilledInIndexOrder) {
+    Sudoku board;
+    board.InitDfs();
+    for (int k = 0; k < 81; ++k) EXPECT_EQ(board.count_max[k], 0);
+    const Sudoku out = SolveBothWays(Sudoku(), true);
+    EXPECT_EQ(Digits(out), kEmptySolved);
+    for (int k = 0; k < 81; ++k) EXPECT_EQ(out.count_max[k], -1);
+    EXPECT_EQ(out.size, 0) << "the search never counts what it fills";
+    EXPECT_FALSE(out.IsOK()) << "so the result is not judged complete";
+}
+
+TEST(Search, ThreeDigitsInTheLastBoxRankTheCells) {
+    Sudoku board;
+    board.Insert(6, 6, 1);
+    board.Insert(7, 7, 2);
+    board.Insert(8, 8, 3);
+    Sudoku ranked = board;
+    ranked.InitDfs();
+    for (int k = 0; k < 81; ++k) {
+        const int r = k / 9, c = k % 9;
+        int want = 0;
+        if (board.num[r][c] != 0) want = -1;
+        else if (r >= 6 && c >= 6) want = 3;
+        else if (r >= 6 || c >= 6) want = 1;
+        EXPECT_EQ(ranked.count_max[k], want) << k;
+    }
+    EXPECT_EQ(ranked.count3[61], 3);
+    EXPECT_EQ(ranked.countx[61], 1);
+    const Sudoku out = SolveBothWays(board, true);
+    EXPECT_EQ(Digits(out), "368597214792814356514632789975268431841973562623451978236789145189345627457126893");
+}
+
+TEST(Search, CompleteBoardComesBackUnchanged) {
+    const Sudoku board = Board("534678912672195348198342567859761423426853791713924856961537284287419635345286179");
+    const Sudoku out = SolveBothWays(board, true);
+    Sudoku expected = board;
+    expected.InitDfs();
+    EXPECT_TRUE(SameBoard(out, expected));
+}
+
+TEST(Search, ACellWithNoDigitLeftFailsAtOnce) {
+    const Sudoku board = Board("123456780000000009000000000000000000000000000000000000000000000000000000000000000");
+    EXPECT_TRUE(board.IsNotWrong());
+    const Sudoku out = SolveBothWays(board, false);
+    Sudoku expected = board;
+    expected.InitDfs();
+    EXPECT_EQ(expected.count_max[8], 8);
+    EXPECT_TRUE(SameBoard(out, expected)) << "after false: digits, flags and tables as InitDfs left them";
+}
+
+TEST(Search, TheCallersBoardIsNotTouchedAndSizeIsKept) {
+    const Sudoku board = Board("530070000600195000098000060800060003400803001700020006060000280000419005000080079");
+    ASSERT_EQ(board.size, 30);
+    const Sudoku before = board;
+    Sudoku out;
+    ASSERT_TRUE(SolveSudoku(board, out));
+    EXPECT_EQ(out.size, 30);
+    EXPECT_TRUE(SameBoard(board, before));
+    for (int k = 0; k < 81; ++k)
+        if (board.num[k / 9][k % 9] != 0) EXPECT_EQ(out.num[k / 9][k % 9], board.num[k / 9][k % 9]);
+    for (int r = 0; r < 9; ++r)
+        for (int d = 1; d <= 9; ++d) EXPECT_TRUE(out.countRow[r][d] && out.countCol[r][d] && out.countGe[r][d]);
+}
+
+// The solve works on flags, not digits: a digit unmarked by hand may be used again, and a digit
+// marked by hand is kept out although no cell holds it.
+TEST(Search, FlagsDecideWhatMayGoWhere) {
+    // A solved grid with its first two cells (5 and 3) emptied again.
+    const Sudoku open = Board("004678912672195348198342567859761423426853791713924856961537284287419635345286179");
+    EXPECT_EQ(Digits(SolveBothWays(open, true)).substr(0, 3), "534");
+
+    Sudoku unmarked = open;  // 4 stands at (0,2) and (4,0), but nothing says so
+    unmarked.countRow[0][4] = unmarked.countCol[0][4] = unmarked.countGe[0][4] = false;
+    EXPECT_EQ(Digits(SolveBothWays(unmarked, true)).substr(0, 3), "434");
+
+    Sudoku marked = open;  // 3 is nowhere in row 0, but marked there
+    marked.countRow[0][3] = true;
+    SolveBothWays(marked, false);
+}
+
+struct Golden {
+    std::string name, puzzle, answer;
+};
+
+// data/solve.txt: "name puzzle answer" a line, answer the 81 digits or "unsolvable" (the plain
+// search's own verdict, checked against it here), "conflict" (puzzles the screens never solve).
+std::vector<Golden> LoadGolden() {
+    std::ifstream in(std::string(KELVORA_ENGINE_TEST_DATA) + "/solve.txt");
+    std::vector<Golden> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        Golden g;
+        fields >> g.name >> g.puzzle >> g.answer;
+        out.push_back(g);
+    }
+    return out;
+}
+
+TEST(Search, GoldenAnswersFromEverySolverPath) {
+    const std::vector<Golden> cases = LoadGolden();
+    ASSERT_GE(cases.size(), 20u);
+    for (const Golden& g : cases) {
+        SCOPED_TRACE(g.name);
+        const Sudoku board = Board(g.puzzle);
+        if (g.answer == "conflict") {
+            EXPECT_FALSE(board.IsNotWrong());
+            continue;
+        }
+        EXPECT_TRUE(board.IsNotWrong());
+        const bool solvable = g.answer != "unsolvable";
+        const Sudoku out = SolveBothWays(board, solvable);
+        if (solvable) EXPECT_EQ(Digits(out), g.answer);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// SolveSudoku against the plain depth-first search on thousands of varied boards: same answer, same board.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "EngineTestKit.h"
+#include "engine/Sudoku.h"
+
+namespace {
+
+using enginetest::SameBoard;
+
+// Placements the plain search may make before a board is left out of the comparison: enough for
+// most boards of every family, small enough that the whole test takes seconds.
+constexpr long kBudget = 20000;
+
+struct Tally {
+    int compared = 0, skipped = 0, solved = 0, unsolved = 0;
+};
+
+// Solves `board` both ways when the plain search finishes within budget and expects identical results.
+void Compare(const Sudoku& board, Tally& tally, const std::string& what) {
+    if (!enginetest::StepLimitedSearch(kBudget).Finishes(board)) {
+        ++tally.skipped;
+        return;
+    }
+    Sudoku plain = board;
+    plain.InitDfs();
+    const bool plainOk = plain.Dfs();
+    Sudoku fast;
+    const bool fastOk = SolveSudoku(board, fast);
+    ++tally.compared;
+    ++(plainOk ? tally.solved : tally.unsolved);
+    ASSERT_EQ(plainOk, fastOk) << what << ": " << enginetest::Digits(board);
+    ASSERT_TRUE(SameBoard(plain, fast)) << what << ": " << enginetest::Digits(board);
+}
+
+// Runs `make` for `n` boards and checks that enough of them could be compared, with both outcomes seen
+// where the family is meant to produce both.
+void Family(const char* name, int n, const std::function<Sudoku(int)>& make, int minCompared, bool wantBoth) {
+    Tally t;
+    for (int i = 0; i < n; ++i) {
+        Compare(make(i), t, std::string(name) + " #" + std::to_string(i));
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    ::testing::Test::RecordProperty(std::string(name) + "_compared", t.compared);
+    std::printf("%s: %d compared (%d solved, %d not), %d over budget\n", name, t.compared, t.solved, t.unsolved,
+                t.skipped);
+    EXPECT_GE(t.compared, minCompared) << name;
+    if (wantBoth) {
+        EXPECT_GT(t.solved, 0) << name;
+        EXPECT_GT(t.unsolved, 0) << name;
+    }
+}
+
+Sudoku Generated(unsigned seed, int clues) {
+    std::srand(seed);
+    const int saved = CreateNum;
+    CreateNum = clues;
+    Sudoku s;
+    s.CreatProblem();
+    CreateNum = saved;
+    return s;
+}
+
+TEST(SolveAgreement, GeneratedPuzzlesAtLowClueCounts) {
+    Family("generated", 1000, [](int i) { return Generated(1000 + i, 8 + i % 30); }, 600, false);
+}
+
+// Digits at random places, conflicts allowed: SolveSudoku must agree even where the screens would
+// have said "conflict" first.
+TEST(SolveAgreement, RandomScatterings) {
+    Family("scattered", 1200,
+           [](int i) {
+               std::mt19937 rng(7000 + i);
+               Sudoku s;
+               const int n = static_cast<int>(rng() % 18);
+               for (int j = 0; j < n; ++j) s.Insert(rng() % 9, rng() % 9, 1 + rng() % 9);
+               return s;
+           },
+           400, true);
+}
+
+// A generated puzzle with one clue replaced by another digit that breaks no rule: mostly no completion.
+TEST(SolveAgreement, OneDigitChanged) {
+    Family("changed", 800,
+           [](int i) {
+               std::mt19937 rng(9000 + i);
+               Sudoku s = Generated(3000 + i, 24 + i % 40);
+               for (int tries = 0; tries < 200; ++tries) {
+                   const int k = static_cast<int>(rng() % 81), r = k / 9, c = k % 9;
+                   if (s.num[r][c] == 0) continue;
+                   const int old = s.num[r][c], d = 1 + static_cast<int>(rng() % 9);
+                   if (d == old) continue;
+                   s.Insert(r, c, d);
+                   if (s.IsNotWrong()) break;
+                   s.Insert(r, c, old);
+               }
+               return s;
+           },
+           400, true);
+}
+
+// Puzzles with a digit repeated in a unit: the search still runs on the flags alone.
+TEST(SolveAgreement, BoardsWithConflicts) {
+    Family("conflict", 600,
+           [](int i) {
+               std::mt19937 rng(11000 + i);
+               Sudoku s = Generated(5000 + i, 20 + i % 50);
+               // Copy a filled cell's digit into an empty cell of the same row, column or box.
+               for (int tries = 0; tries < 500; ++tries) {
+                   const int a = static_cast<int>(rng() % 81), b = static_cast<int>(rng() % 81);
+                   const int ra = a / 9, ca = a % 9, rb = b / 9, cb = b % 9;
+                   const bool shared = ra == rb || ca == cb || (ra / 3 == rb / 3 && ca / 3 == cb / 3);
+                   if (a == b || !shared || s.num[ra][ca] == 0 || s.num[rb][cb] != 0) continue;
+                   s.Insert(rb, cb, s.num[ra][ca]);
+                   break;
+               }
+               return s;
+           },
+           300, true);
+}
+
+// Flags that do not describe the digits: some digits of the board unmarked, some absent digits
+// marked, as a caller could leave them by writing the fields directly.
+TEST(SolveAgreement, FlagsThatDoNotMatchTheDigits) {
+    Family("flags", 800,
+           [](int i) {
+               std::mt19937 rng(13000 + i);
+               Sudoku s = Generated(6000 + i, 10 + i % 45);
+               const int changes = 1 + static_cast<int>(rng() % 12);
+               for (int j = 0; j < changes; ++j) {
+                   bool(*table)[10] = rng() % 3 == 0 ? s.countRow : rng() % 2 ? s.countCol : s.countGe;
+                   bool& flag = table[rng() % 9][1 + rng() % 9];
+                   flag = !flag;
+               }
+               return s;
+           },
+           400, true);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// The kelvora-sudoku tool, run as a separate process: its answers, its messages and its exit statuses.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "EngineTestKit.h"
+#include "engine/Sudoku.h"
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// Runs the tool with `args` (already quoted for the shell) and `input` on standard input.
+ToolRun Tool(const std::string& args, const std::string& input = "") {
+    const std::string dir = ::testing::TempDir();
+    const std::string in = dir + "kelvora_tool_in.txt", out = dir + "kelvora_tool_out.txt",
+                      err = dir + "kelvora_tool_err.txt";
+    std::ofstream(in, std::ios::binary) << input;
+    const std::string command =
+        std::string("'") + KELVORA_SUDOKU_TOOL + "' " + args + " <'" + in + "' >'" + out + "' 2>'" + err + "'";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Every golden puzzle, in the several spellings a puzzle line may take, answered in order.
+TEST(Tool, SolvesEveryGoldenPuzzle) {
+    std::ifstream golden(std::string(KELVORA_ENGINE_TEST_DATA) + "/solve.txt");
+    std::string input, expected;
+    int n = 0;
+    for (std::string line; std::getline(golden, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string name, puzzle, answer;
+        fields >> name >> puzzle >> answer;
+        switch (n++ % 4) {
+            case 0: break;
+            case 1:
+                for (char& c : puzzle)
+                    if (c == '0') c = '.';
+                break;
+            case 2: puzzle += "  \t"; break;
+            case 3: puzzle += "\r"; break;
+        }
+        input += "# " + name + "\n\n" + puzzle + "\n";
+        expected += answer + "\n";
+    }
+    ASSERT_GE(n, 20);
+    const ToolRun r = Tool("solve", input);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(Tool, InvalidLinesAreNamedAndTheRestAnswered) {
+    const std::string good = "530070000600195000098000060800060003400803001700020006060000280000419005000080079";
+    const std::string input = "# a comment\n" + good + "\n" + good.substr(1) + "\n" + good + "x\n" + "53007000a" +
+                              good.substr(9) + "\n\n" + good + "\n";
+    const ToolRun r = Tool("solve", input);
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> out = Lines(r.out);
+    ASSERT_EQ(out.size(), 5u);
+    EXPECT_EQ(out[0].size(), 81u);
+    EXPECT_EQ(out[1], "invalid");
+    EXPECT_EQ(out[2], "invalid");
+    EXPECT_EQ(out[3], "invalid");
+    EXPECT_EQ(out[4], out[0]);
+    const std::vector<std::string> err = Lines(r.err);
+    ASSERT_EQ(err.size(), 3u) << r.err;
+    EXPECT_EQ(err[0], "line 3: expected 81 cells (1-9, 0 or .), found 80");
+    EXPECT_EQ(err[1], "line 4: unexpected character 'x' at column 82 (cells are 1-9, 0 or .)");
+    EXPECT_EQ(err[2], "line 5: unexpected character 'a' at column 9 (cells are 1-9, 0 or .)");
+}
+
+TEST(Tool, StatsLineTimesTheSolves) {
+    const std::string input =
+        "000000000000000000000000000000000000000000000000000000000000000000000000000000000\n"
+        "110000000000000000000000000000000000000000000000000000000000000000000000000000000\n"
+        "123456780000000009000000000000000000000000000000000000000000000000000000000000000\n";
+    const ToolRun r = Tool("solve --stats", input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
+                                "123456789456789123789123456214365897365897214897214365531642978642978531978531642",
+                                "conflict", "unsolvable"}));
+    // The conflict is never solved, so two puzzles were timed.
+    EXPECT_TRUE(std::regex_match(r.err, std::regex("2 puzzles, mean [0-9]+\\.[0-9] us, max [0-9]+\\.[0-9] us \\(line [13]\\)\n")))
+        << r.err;
+}
+
+TEST(Tool, GeneratesWhatTheGeneratorGivesForTheSeed) {
+    const ToolRun r = Tool("generate --clues 30 --seed 2024 --count 3");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const int saved = CreateNum;
+    CreateNum = 30;
+    std::srand(2024);
+    std::string expected;
+    Sudoku s;
+    for (int i = 0; i < 3; ++i) {
+        s.CreatProblem();
+        expected += enginetest::Digits(s) + "\n";
+    }
+    CreateNum = saved;
+    EXPECT_EQ(r.out, expected);
+    for (const std::string& line : Lines(r.out)) EXPECT_EQ(81 - std::count(line.begin(), line.end(), '0'), 30);
+
+    EXPECT_EQ(Tool("generate --seed 2024 --clues 30 --count 3").out, r.out) << "options in any order";
+    EXPECT_EQ(Lines(Tool("generate --clues 81 --seed 1").out).size(), 1u);
+    EXPECT_EQ(Tool("generate --clues 0 --seed 1").out, std::string(81, '0') + "\n");
+}
+
+TEST(Tool, BadArgumentsExitWithTwo) {
+    const char* bad[] = {
+        "generate --clues 82 --seed 1", "generate --clues -1 --seed 1", "generate --clues abc --seed 1",
+        "generate --clues 30", "generate --seed 1", "generate --clues --seed 1", "generate --clues 30 --seed x",
+        "generate --clues 30 --seed 1 --count -2", "generate --clues 30 --seed 1 --colour", "solve --fast",
+        "mix", "",
+    };
+    for (const char* args : bad) {
+        const ToolRun r = Tool(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(r.out, "") << args;
+        EXPECT_NE(r.err.find("kelvora-sudoku: "), std::string::npos) << args;
+    }
+}
+
+TEST(Tool, HelpExplainsBothCommands) {
+    const ToolRun r = Tool("--help");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("kelvora-sudoku solve [--stats]"), std::string::npos);
+    EXPECT_NE(r.out.find("kelvora-sudoku generate --clues K --seed S [--count N]"), std::string::npos);
+}
+
+}  // namespace
