@@ -19,7 +19,7 @@ struct Effort {
 constexpr int kOver = -1;
 
 // Searches that stay below this many nodes never pay for EnoughRoom.
-constexpr long kEasySearch = 64;
+constexpr long kEasySearch = 512;
 
 // Depth-first count of completions up to `limit`, the first one found into `first`. Branches on
 // the pending cell with the fewest digits or, when that is more than two, on the places left for a
