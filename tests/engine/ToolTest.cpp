@@ -1,7 +1,10 @@
 // The kelvora-sudoku tool, run as a separate process: its answers, its messages and its exit statuses.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -28,14 +31,17 @@ std::string ReadFile(const std::string& path) {
 
 // Runs the tool with `args` (already quoted for the shell) and `input` on standard input.
 ToolRun Tool(const std::string& args, const std::string& input = "") {
-    const std::string dir = ::testing::TempDir();
-    const std::string in = dir + "kelvora_tool_in.txt", out = dir + "kelvora_tool_out.txt",
-                      err = dir + "kelvora_tool_err.txt";
+    // ctest runs tests side by side: each test process keeps its own files.
+    const std::string base = ::testing::TempDir() + "kelvora_tool_" + std::to_string(getpid()) + "_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string in = base + ".in", out = base + ".out", err = base + ".err";
     std::ofstream(in, std::ios::binary) << input;
     const std::string command =
         std::string("'") + KELVORA_SUDOKU_TOOL + "' " + args + " <'" + in + "' >'" + out + "' 2>'" + err + "'";
     const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+    ToolRun result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+    for (const std::string& path : {in, out, err}) std::remove(path.c_str());
+    return result;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
