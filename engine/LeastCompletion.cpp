@@ -123,16 +123,6 @@ void Digits(const State& s, int digits[81]) {
 
 }  // namespace
 
-int CountCompletions(const FillProblem& problem, int limit, int digits[81]) {
-    State s, first;
-    if (!Start(problem, s)) return 0;
-    Effort unbounded{0, -1};
-    unbounded.cap = 1L << 62;
-    const int found = Count(s, limit, &first, unbounded);
-    if (found > 0) Digits(first, digits);
-    return found;
-}
-
 // Which search is quick depends on the board: Count settles unique and hopeless boards, Ordered
 // and Walk pick the least of several completions, and each of them can lose itself on a board
 // where another is quick. So all run with a budget, and the budget grows fourfold each round until

@@ -1,4 +1,4 @@
-// A fast exact solver for the board's fill problem: no, one or several completions, and the least one in a given order.
+// The least completion of the board's fill problem in a given order: exact, and quick on every kind of board met.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +9,9 @@ namespace kelvora {
 // within every row, column and box; closed cells (already filled) take part in nothing, so a board
 // whose flags do not match its digits is described as faithfully as a regular one.
 struct FillProblem {
-    bool open[81];           // the cell is to be filled
+    bool open[81];              // the cell is to be filled
     std::uint16_t allowed[81];  // bit d - 1 set: digit d may go there (open cells only)
 };
-
-// How many completions the problem has, counted up to `limit`; the first one found goes to
-// digits[k] (1..9 for open cells) when there is one.
-int CountCompletions(const FillProblem& problem, int limit, int digits[81]);
 
 // The completion that is least when compared digit by digit in `order` (the open cells, each once),
 // into digits[k]; false when there is none.
