@@ -1,4 +1,4 @@
-// The least completion of the board's fill problem in a given order: exact, and quick on every kind of board met.
+// The least completion of the board's fill problem in a given order, found exactly with budgeted searches.
 #pragma once
 
 #include <cstdint>
