@@ -36,6 +36,36 @@ void BoardEditor::FreeImages() {
     bg = nullptr;
 }
 
+void BoardEditor::BeginFrame() {
+    delay_fps(80);
+    cleardevice();
+    DrawBoard();
+    setfont(38, 0, "方正喵呜体");
+}
+
+bool BoardEditor::TakeInput(const std::function<Press(int x, int y)>& buttons) {
+    if (mousemsg()) {
+        const mouse_msg m = getmouse();
+        if (m.msg == mouse_msg_down) {
+            const Press press = buttons(m.x, m.y);
+            if (press == Press::Leave) {
+                FreeImages();
+                return false;
+            }
+            if (press == Press::None) PalettePress(m.x, m.y);
+        } else if (m.msg == mouse_msg_up) {
+            Release(m.x, m.y);
+        }
+    }
+    if (kbhit()) Key(getch());
+    return true;
+}
+
+void BoardEditor::EndFrame() {
+    DrawTiles();
+    DrawDragged();
+}
+
 void BoardEditor::DrawBoard() {
     putimage(0, 0, bg, SRCCOPY);
     setcolor(0xFF00FF);

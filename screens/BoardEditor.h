@@ -1,13 +1,13 @@
 // The board editor of the two playing screens: palette, grid, dragged and typed tiles, and the working board.
 #pragma once
 #include <array>
+#include <functional>
 #include <vector>
 #include "engine/Sudoku.h"
 #include "platform/graphics.h"
 
-// One visit's editor state. The owning screen calls the steps at fixed points of its frame:
-// DrawBoard, then (from its mouse and key handling) PalettePress / Release / Key, then DrawTiles and
-// DrawDragged last. The tile pictures and the background are loaded on construction and released by
+// One visit's editor state. The owning screen's frame is BeginFrame, its own texts, TakeInput (which hands
+// button-downs to the screen's buttons first, then PalettePress / Release / Key), its message, and EndFrame. The tile pictures and the background are loaded on construction and released by
 // FreeImages (or the destructor), so each visit reads them anew.
 class BoardEditor {
 public:
@@ -15,6 +15,19 @@ public:
     ~BoardEditor();
     BoardEditor(const BoardEditor&) = delete;
     BoardEditor& operator=(const BoardEditor&) = delete;
+
+    // What a screen's buttons made of a button-down.
+    enum class Press { None, Acted, Leave };
+
+    // The start of a playing screen's frame: waits for the frame's turn, clears, draws the board and sets the
+    // font of the screens' texts, whose colour the board leaves blue.
+    void BeginFrame();
+    // At most one mouse message, then at most one key. A button-down goes to the screen's `buttons` first and,
+    // when it hits none of them (Press::None), to the palette. False once a button has left the screen: the
+    // pictures are released and the rest of the frame is skipped.
+    bool TakeInput(const std::function<Press(int x, int y)>& buttons);
+    // The end of every frame: the placed tiles, then the tile being dragged.
+    void EndFrame();
 
     // Background, palette and grid; leaves the drawing colour blue for the screen's texts.
     void DrawBoard();

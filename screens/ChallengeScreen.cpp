@@ -10,16 +10,11 @@ int ChallengeScreen::CorrectTimes = 0;
 std::chrono::steady_clock::time_point (*ChallengeScreen::Now)() =
     [] { return std::chrono::steady_clock::now(); };
 
-
 ChallengeScreen::ChallengeScreen() = default;
 
 bool ChallengeScreen::step() {
     if (left) return false;
-    delay_fps(80);
-    cleardevice();
-    editor.DrawBoard();
-
-    setfont(38, 0, "方正喵呜体");
+    editor.BeginFrame();
     outtextrect(280, 50, 500, 100, "鼠标拖拽输入数字(*^_^*)");
     std::snprintf(counter, sizeof counter, "你已成功做出%d道题\n继续加油哦！", CorrectTimes);
     outtextrect(680, 20, 500, 100, counter);
@@ -29,32 +24,10 @@ bool ChallengeScreen::step() {
     outtextrect(695, 370, 200, 50, "生成题目");
     outtextrect(695, 300, 200, 50, "验证正误");
 
-    // The hit boxes start at the labels' left edge but are narrower than their rectangles.
-    if (mousemsg()) {
-        const mouse_msg m = getmouse();
-        if (m.msg == mouse_msg_down) {
-            if (Inside(m.x, m.y, 695, 580, 995, 630)) {
-                editor.FreeImages();
-                left = true;
-                return false;
-            }
-            if (Inside(m.x, m.y, 695, 510, 995, 560)) {
-                result = -1;
-                editor.ClearAll();
-            } else if (Inside(m.x, m.y, 695, 440, 845, 490)) {
-                ShowSolution();
-            } else if (Inside(m.x, m.y, 695, 370, 845, 420)) {
-                Generate();
-            } else if (Inside(m.x, m.y, 695, 300, 845, 350)) {
-                Verdict();
-            } else {
-                editor.PalettePress(m.x, m.y);
-            }
-        } else if (m.msg == mouse_msg_up) {
-            editor.Release(m.x, m.y);
-        }
+    if (!editor.TakeInput([this](int x, int y) { return Buttons(x, y); })) {
+        left = true;
+        return false;
     }
-    if (kbhit()) editor.Key(getch());
 
     setfont(38, 0, "方正喵呜体");
     text[0] = '\0';
@@ -74,9 +47,27 @@ bool ChallengeScreen::step() {
     }
     if (result != -1) outtextrect(630, 180, 400, 100, text);
 
-    editor.DrawTiles();
-    editor.DrawDragged();
+    editor.EndFrame();
     return true;
+}
+
+// Tested from "返回主菜单" down to "验证正误". The hit boxes start at the labels' left edge but are narrower
+// than their rectangles.
+BoardEditor::Press ChallengeScreen::Buttons(int x, int y) {
+    if (Inside(x, y, 695, 580, 995, 630)) return BoardEditor::Press::Leave;
+    if (Inside(x, y, 695, 510, 995, 560)) {
+        result = -1;
+        editor.ClearAll();
+    } else if (Inside(x, y, 695, 440, 845, 490)) {
+        ShowSolution();
+    } else if (Inside(x, y, 695, 370, 845, 420)) {
+        Generate();
+    } else if (Inside(x, y, 695, 300, 845, 350)) {
+        Verdict();
+    } else {
+        return BoardEditor::Press::None;
+    }
+    return BoardEditor::Press::Acted;
 }
 
 void ChallengeScreen::DrawPicture(int dx, int dy, bool skipEmpty) {

@@ -26,6 +26,7 @@ public:
     const char* Text() const { return text; }        // the message of the last frame
 
 private:
+    BoardEditor::Press Buttons(int x, int y);
     void Generate();
     void ShowSolution();
     void Verdict();

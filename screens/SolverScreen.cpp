@@ -14,37 +14,16 @@ SolverScreen::SolverScreen() = default;
 
 bool SolverScreen::step() {
     if (left) return false;
-    delay_fps(80);
-    cleardevice();
-    editor.DrawBoard();
-
-    setfont(38, 0, "方正喵呜体");
+    editor.BeginFrame();
     outtextrect(300, 50, 580, 100, "拖拽输入题目，求解答案(*^_^*)");
     outtextrect(700, 500, 300, 50, "返回主菜单");
     outtextrect(700, 400, 300, 50, "清空所有数字");
     outtextrect(700, 300, 300, 50, "点此求解");
 
-    if (mousemsg()) {
-        const mouse_msg m = getmouse();
-        if (m.msg == mouse_msg_down) {
-            if (Inside(m.x, m.y, 700, 500, 1000, 550)) {
-                editor.FreeImages();
-                left = true;
-                return false;
-            }
-            if (Inside(m.x, m.y, 700, 300, 1000, 350)) {
-                Solve();
-            } else if (Inside(m.x, m.y, 700, 400, 1000, 450)) {
-                result = -1;
-                editor.ClearAll();
-            } else {
-                editor.PalettePress(m.x, m.y);
-            }
-        } else if (m.msg == mouse_msg_up) {
-            editor.Release(m.x, m.y);
-        }
+    if (!editor.TakeInput([this](int x, int y) { return Buttons(x, y); })) {
+        left = true;
+        return false;
     }
-    if (kbhit()) editor.Key(getch());
 
     setfont(38, 0, "方正喵呜体");
     if (result == 1) {
@@ -60,9 +39,22 @@ bool SolverScreen::step() {
         text[0] = '\0';
     }
 
-    editor.DrawTiles();
-    editor.DrawDragged();
+    editor.EndFrame();
     return true;
+}
+
+// Tested in this order: "返回主菜单", "点此求解", "清空所有数字".
+BoardEditor::Press SolverScreen::Buttons(int x, int y) {
+    if (Inside(x, y, 700, 500, 1000, 550)) return BoardEditor::Press::Leave;
+    if (Inside(x, y, 700, 300, 1000, 350)) {
+        Solve();
+    } else if (Inside(x, y, 700, 400, 1000, 450)) {
+        result = -1;
+        editor.ClearAll();
+    } else {
+        return BoardEditor::Press::None;
+    }
+    return BoardEditor::Press::Acted;
 }
 
 // The time covers the conflict test and the search; the working board itself is never changed.

@@ -21,6 +21,7 @@ public:
     const char* Text() const { return text; }      // the message drawn in the last frame
 
 private:
+    BoardEditor::Press Buttons(int x, int y);
     void Solve();
 
     BoardEditor editor;
