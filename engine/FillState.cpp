@@ -43,6 +43,9 @@ inline bool Remove(State& s, Agenda& agenda, int q, Mask bit) {
     s.where[d][q >> 6] &= ~(std::uint64_t{1} << (q & 63));
     if (m == 0) return false;
     if ((m & (m - 1)) == 0) agenda.Cell(q);
+    // Only boards with spare digits are ever matched; the others skip the bookkeeping.
+    if (s.spareAtStart)
+        for (int u : kUnits.of[q]) s.changed |= 1u << u;
     for (int u : kUnits.of[q])
         if (!(s.placed[u] & bit) && !Drop(s, agenda, u, d)) return false;
     return true;
@@ -56,6 +59,7 @@ bool Place(State& s, Agenda& agenda, int k, Mask bit) {
     s.digit[k] = static_cast<std::uint8_t>(d + 1);
     --s.pending;
     for (int u : kUnits.of[k]) {
+        if (s.spareAtStart) s.changed |= 1u << u;
         // A placement takes one cell and one digit from the unit: tightness does not change.
         --s.left[u];
         --s.seen[u];
@@ -182,40 +186,24 @@ int LockedCandidates(State& s, Agenda& agenda) {
     return 1;
 }
 
-// The cells of row r that can take digit d, as a 9-bit column mask.
-inline unsigned RowBits(const State& s, int d, int r) {
-    const int start = r * 9;
-    const std::uint64_t lo = s.where[d][0], hi = s.where[d][1];
-    const std::uint64_t bits = start >= 64 ? hi >> (start - 64) : (lo >> start) | (start > 55 ? hi << (64 - start) : 0);
-    return static_cast<unsigned>(bits & 0x1FF);
-}
-
-// Bipartite matching of rows to columns through the cells where one digit can still go.
-class RookMatching {
-public:
-    explicit RookMatching(const unsigned adj[9]) : adj_(adj) {
-        for (int& r : rowOfCol_) r = -1;
-    }
-    bool Add(int r) {
-        unsigned visited = 0;
-        return Augment(r, visited);
-    }
-
-private:
-    bool Augment(int r, unsigned& visited) {
-        for (unsigned free = adj_[r] & ~visited; free != 0; free &= free - 1) {
-            const int c = std::countr_zero(free);
-            visited |= 1u << c;
-            if (rowOfCol_[c] < 0 || Augment(rowOfCol_[c], visited)) {
-                rowOfCol_[c] = r;
-                return true;
+// Units with spare digits are checked by matching until nothing more goes; a regular board has no
+// such unit, so this costs it one scan of the units.
+bool MatchSpareUnits(State& s, Agenda& agenda) {
+    for (;;) {
+        if (!HasSpareUnit(s)) return true;
+        Mask gone[81] = {};
+        if (!SpareUnits(s, gone)) return false;
+        s.changed = 0;
+        bool removed = false;
+        for (int k = 0; k < 81; ++k)
+            for (Mask m = s.cand[k] & gone[k]; m != 0; m &= m - 1) {
+                if (!Remove(s, agenda, k, Lowest(m))) return false;
+                removed = true;
             }
-        }
-        return false;
+        if (!removed) return true;
+        if (!Drain(s, agenda)) return false;
     }
-    const unsigned* adj_;
-    int rowOfCol_[9];
-};
+}
 
 }  // namespace
 
@@ -225,11 +213,19 @@ bool Assign(State& s, int k, Mask bit) {
     if (!Place(s, agenda, k, bit) || !Drain(s, agenda)) return false;
     // One pass of locked candidates: repeating it until nothing changes saved almost no branches
     // on hard puzzles and cost more than it saved.
-    return LockedCandidates(s, agenda) >= 0 && Drain(s, agenda);
+    if (LockedCandidates(s, agenda) < 0 || !Drain(s, agenda)) return false;
+    return MatchSpareUnits(s, agenda);
+}
+
+bool Exclude(State& s, int k, Mask bit) {
+    if (!(s.cand[k] & bit)) return true;
+    Agenda agenda;
+    return Remove(s, agenda, k, bit) && Drain(s, agenda) && MatchSpareUnits(s, agenda);
 }
 
 bool Start(const FillProblem& p, State& s) {
     std::memset(&s, 0, sizeof s);
+    s.changed = (1u << 27) - 1;
     for (int k = 0; k < 81; ++k) {
         if (!p.open[k]) continue;
         if ((p.allowed[k] & 0x1FF) == 0) return false;
@@ -245,6 +241,8 @@ bool Start(const FillProblem& p, State& s) {
                 }
         }
     }
+    s.spareAtStart = true;
+    s.spareAtStart = HasSpareUnit(s);
     Agenda agenda;
     for (int u = 0; u < 27; ++u) {
         if (s.seen[u] < s.left[u]) return false;
@@ -254,38 +252,7 @@ bool Start(const FillProblem& p, State& s) {
         const Mask m = s.cand[k];
         if (m != 0 && (m & (m - 1)) == 0) agenda.Cell(k);
     }
-    return Drain(s, agenda);
-}
-
-// Counting that singles cannot see, for searches that have grown large. For each digit: the rows
-// that must still take it need distinct columns, and the columns that must take it distinct rows
-// (a digit trapped like this is what "fish" patterns describe); and however it is placed, a digit
-// fills at most as many cells as rows can be matched to distinct columns, so when these capacities
-// add up to less than the cells left, no completion exists (the case of boards whose flags or
-// conflicts leave units with spare digits, where no unit on its own shows the shortage).
-bool EnoughRoom(const State& s) {
-    int capacity = 0;
-    for (int d = 0; d < 9; ++d) {
-        const Mask bit = static_cast<Mask>(1u << d);
-        unsigned byRow[9], byCol[9] = {};
-        for (int r = 0; r < 9; ++r) {
-            byRow[r] = RowBits(s, d, r);
-            for (unsigned m = byRow[r]; m != 0; m &= m - 1) byCol[std::countr_zero(m)] |= 1u << r;
-        }
-        RookMatching rows(byRow), cols(byCol);
-        int matched = 0;
-        for (int r = 0; r < 9; ++r)
-            if (Tight(s, r) && (s.avail[r] & bit)) {
-                if (!rows.Add(r)) return false;
-                ++matched;
-            }
-        for (int c = 0; c < 9; ++c)
-            if (Tight(s, 9 + c) && (s.avail[9 + c] & bit) && !cols.Add(c)) return false;
-        for (int r = 0; r < 9; ++r)
-            if (!(Tight(s, r) && (s.avail[r] & bit)) && byRow[r] != 0 && rows.Add(r)) ++matched;
-        capacity += matched;
-    }
-    return capacity >= s.pending;
+    return Drain(s, agenda) && MatchSpareUnits(s, agenda);
 }
 
 }  // namespace kelvora::fill

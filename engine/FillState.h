@@ -72,15 +72,33 @@ struct State {
     std::uint8_t count[27][9];  // pending cells of the unit that can take the digit (digits not placed)
     std::uint64_t where[9][2];  // pending cells that can take the digit, as a set
     int pending;
+    std::uint32_t changed;      // units whose pending cells lost digits since they were last matched
+    bool spareAtStart;          // some unit had spare digits when the search began
 };
 
 inline bool Tight(const State& s, int u) { return s.seen[u] == s.left[u]; }
+
+// Whether some unit has more digits than pending cells, two cells or more: never on a regular board.
+// (Placements keep a tight unit tight, so a search that starts without one never meets one.)
+inline bool HasSpareUnit(const State& s) {
+    if (!s.spareAtStart) return false;
+    for (int u = 0; u < 27; ++u)
+        if (!Tight(s, u) && s.left[u] >= 2) return true;
+    return false;
+}
 
 // The problem's starting state with every consequence drawn; false when it has no completion.
 bool Start(const FillProblem& p, State& s);
 
 // Gives pending cell k the digit `bit` and draws every consequence; false on a contradiction.
 bool Assign(State& s, int k, Mask bit);
+
+// Takes the digit `bit` from pending cell k and draws every consequence; false on a contradiction.
+bool Exclude(State& s, int k, Mask bit);
+
+// Digits that the cells of units with spare digits cannot take while their unit's other cells still
+// get distinct digits, added into gone[k]; false when some such unit has no room for all its cells.
+bool SpareUnits(const State& s, Mask gone[81]);
 
 // The counting checks that singles cannot see (see FillState.cpp); false when no completion exists.
 bool EnoughRoom(const State& s);

@@ -13,13 +13,54 @@ using namespace fill;
 struct Effort {
     long nodes = 0;
     long cap;
+    bool probe = false;  // probe every node of a board with spare digits in some unit
     bool Spend() { return ++nodes > cap; }
 };
 
 constexpr int kOver = -1;
 
+// Every digit of every pending cell tried in turn; a digit whose placement fails at once is taken
+// away, until no more go. False when the state has no completion. Each trial counts as a node.
+// On boards whose units have spare digits this finds in a few nodes what the search below a
+// hopeless placement would otherwise prove over millions (probing only once the plain search had
+// grown past a few hundred nodes was tried: far slower, the search had gone deep by then).
+bool Probe(State& s, Effort& effort) {
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (int k = 0; k < 81; ++k)
+            for (Mask m = s.cand[k]; m != 0; m &= m - 1) {
+                State t = s;
+                ++effort.nodes;
+                if (Assign(t, k, Lowest(m))) continue;
+                if (!Exclude(s, k, Lowest(m))) return false;
+                changed = true;
+                if (s.pending == 0) return true;
+            }
+    }
+    return true;
+}
+
 // Searches that stay below this many nodes never pay for EnoughRoom.
 constexpr long kEasySearch = 512;
+
+// Nodes of plain search granted to one question of Walk before it is asked again with probing.
+// (16 and 256 were tried: hardly different on boards with spare digits.)
+constexpr long kQuickTest = 64;
+
+int Branch(const State& s, int limit, State* first, Effort& effort);
+
+// Count below a probed copy of `s`; kept apart so that the copy takes no room in the frames of
+// searches that never probe.
+int CountProbed(const State& s, int limit, State* first, Effort& effort) {
+    State probed = s;
+    if (!Probe(probed, effort)) return 0;
+    if (probed.pending == 0) {
+        if (first) *first = probed;
+        return 1;
+    }
+    return Branch(probed, limit, first, effort);
+}
 
 // Depth-first count of completions up to `limit`, the first one found into `first`. Branches on
 // the pending cell with the fewest digits or, when that is more than two, on the places left for a
@@ -32,6 +73,12 @@ int Count(const State& s, int limit, State* first, Effort& effort) {
     }
     if (effort.Spend()) return kOver;
     if (effort.nodes > kEasySearch && !EnoughRoom(s)) return 0;
+    if (effort.probe && HasSpareUnit(s)) return CountProbed(s, limit, first, effort);
+    return Branch(s, limit, first, effort);
+}
+
+// Count's branching step on a state with pending cells.
+int Branch(const State& s, int limit, State* first, Effort& effort) {
     int best = -1, bestN = 10;
     for (int k = 0; k < 81; ++k) {
         const Mask m = s.cand[k];
@@ -95,6 +142,22 @@ int Ordered(const State& s, const int* order, int count, int i, State& out, Effo
     return 0;
 }
 
+// Whether `t` has a completion (1, into `best`) or not (0). Where some unit has spare digits, a
+// short plain search settles most of these questions, and the rest go to a probing one: its nodes
+// cost more, but it refutes hopeless placements below which the plain search wanders for millions
+// of nodes.
+int Completes(const State& t, State& best, Effort& effort) {
+    if (!HasSpareUnit(t)) return Count(t, 1, &best, effort);
+    Effort quick{0, kQuickTest};
+    const int r = Count(t, 1, &best, quick);
+    effort.nodes += quick.nodes;
+    if (r != kOver) return r;
+    Effort deep{effort.nodes, effort.cap, true};
+    const int deepR = Count(t, 1, &best, deep);
+    effort.nodes = deep.nodes;
+    return deepR;
+}
+
 // Walks the fill order from `s`, a state with several completions of which `best` is one: each cell
 // gets the least digit under which the decided cells still admit a completion. `best` always agrees
 // with the decided cells, so only digits below its own need a search, and one that succeeds
@@ -108,7 +171,7 @@ int Walk(State s, const int* order, int count, State& best, Effort& effort) {
         for (Mask m = s.cand[k] & static_cast<Mask>(mine - 1); m != 0; m &= m - 1) {
             State t = s;
             if (!Assign(t, k, Lowest(m))) continue;
-            const int r = Count(t, 1, &best, effort);
+            const int r = Completes(t, best, effort);
             if (r == kOver) return kOver;
             if (r == 1) break;
         }
@@ -133,7 +196,12 @@ bool LeastCompletion(const FillProblem& problem, const int* order, int count, in
     for (long cap = 256;; cap *= 4) {
         State best;
         Effort counting{0, cap};
-        const int found = Count(s, 2, &best, counting);
+        int found = Count(s, 2, &best, counting);
+        // A board with spare digits whose completions are not found quickly is often one with none.
+        if (found == kOver && HasSpareUnit(s)) {
+            Effort probing{0, cap, true};
+            found = Count(s, 2, &best, probing);
+        }
         if (found == 0) return false;
         if (found == 1) {
             Digits(best, digits);

@@ -66,10 +66,11 @@ BENCHMARK(BM_Top1465)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The slowest boards of each kind met while testing: nearly empty boards with many completions,
 // sparse boards with one digit fixed wrongly, puzzles whose least completion takes a long walk,
-// boards with repeated digits.
+// boards with repeated digits, boards whose flags were cleared by hand.
 struct Kind {
     const char* name;
     const char* cells;
+    bool flagsCleared = false;  // every flag dropped after the digits are entered
 } const kKinds[] = {
     {"empty", "000000000000000000000000000000000000000000000000000000000000000000000000000000000"},
     {"three_clues", "000000000000000000000000000000000000000000000000900400000000000000000000000009000"},
@@ -80,10 +81,15 @@ struct Kind {
     {"repeats_sparse", "000000000700000000000000010000000000600000202000000000001000002070006000000000000"},
     {"unique_hard", "000000010400000000020000000000050407008000300001090000300400200050100000000806000"},
     {"no_completion_fast", "123456780000000009000000000000000000000000000000000000000000000000000000000000000"},
+    // Flags that miss the digits leave units with spare digits, where nothing is forced.
+    {"flags_cleared", "000003000000000000000005000000000000030200000000900000060000000080140000040009000", true},
 };
 
-void BM_Kind(benchmark::State& state, const char* cells) {
-    const Sudoku b = Board(cells);
+void BM_Kind(benchmark::State& state, const Kind& kind) {
+    Sudoku b = Board(kind.cells);
+    if (kind.flagsCleared)
+        for (int u = 0; u < 9; ++u)
+            for (int d = 0; d < 10; ++d) b.countRow[u][d] = b.countCol[u][d] = b.countGe[u][d] = false;
     for (auto _ : state) {
         Sudoku out;
         benchmark::DoNotOptimize(SolveSudoku(b, out));
@@ -103,7 +109,7 @@ int main(int argc, char** argv) {
     }
     argc = kept;
     for (const Kind& k : kKinds)
-        benchmark::RegisterBenchmark((std::string("BM_Kind/") + k.name).c_str(), BM_Kind, k.cells)
+        benchmark::RegisterBenchmark((std::string("BM_Kind/") + k.name).c_str(), BM_Kind, k)
             ->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

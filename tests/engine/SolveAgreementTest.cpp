@@ -142,4 +142,59 @@ TEST(SolveAgreement, FlagsThatDoNotMatchTheDigits) {
            400, true);
 }
 
+// Every flag dropped while the digits stay: each empty cell may take any digit, and the units that
+// hold digits have more digits than empty cells, so nothing is forced by "each digit somewhere".
+Sudoku FlagsCleared(Sudoku s) {
+    for (int u = 0; u < 9; ++u)
+        for (int d = 0; d < 10; ++d) s.countRow[u][d] = s.countCol[u][d] = s.countGe[u][d] = false;
+    return s;
+}
+
+TEST(SolveAgreement, AllFlagsClearedOnSparsePuzzles) {
+    Family("cleared", 400, [](int i) { return FlagsCleared(Generated(15000 + i, i % 31)); }, 200, false);
+}
+
+// Each flag of a digit on the board dropped with even odds: units with and without spare digits mixed,
+// the puzzle's own solution still a completion (below 15 clues the plain search rarely finishes on these, so the comparison starts there).
+TEST(SolveAgreement, HalfTheFlagsDroppedOnSparsePuzzles) {
+    Family("dropped", 600,
+           [](int i) {
+               std::mt19937 rng(17000 + i);
+               Sudoku s = Generated(16000 + i, 15 + i % 50);
+               for (auto* table : {s.countRow, s.countCol, s.countGe})
+                   for (int u = 0; u < 9; ++u)
+                       for (int d = 1; d <= 9; ++d)
+                           if (table[u][d] && rng() % 2) table[u][d] = false;
+               return s;
+           },
+           150, false);
+}
+
+// A board on which the plain search does not finish in any reasonable time: SolveSudoku still answers,
+// with a completion that keeps every digit given, puts distinct digits into the empty cells of each
+// unit and leaves the fields as a successful search does.
+TEST(SolveAgreement, ClearedFlagsOnElevenCluesAreSolved) {
+    const Sudoku board = FlagsCleared(enginetest::Board(
+        "000003000000000000000005000000000000030200000000900000060000000080140000040009000"));
+    Sudoku out;
+    ASSERT_TRUE(SolveSudoku(board, out));
+    for (int k = 0; k < 81; ++k) {
+        const int r = k / 9, c = k % 9, b = (r / 3) * 3 + c / 3;
+        EXPECT_EQ(out.count_max[k], -1) << k;
+        if (board.num[r][c] != 0) {
+            EXPECT_EQ(out.num[r][c], board.num[r][c]) << k;
+            continue;
+        }
+        const int d = out.num[r][c];
+        ASSERT_TRUE(d >= 1 && d <= 9) << k;
+        EXPECT_TRUE(out.countRow[r][d] && out.countCol[c][d] && out.countGe[b][d]) << k;
+        for (int q = 0; q < 81; ++q) {
+            const int qr = q / 9, qc = q % 9;
+            const bool peer = q != k && (qr == r || qc == c || (qr / 3 == r / 3 && qc / 3 == c / 3));
+            if (peer && board.num[qr][qc] == 0) EXPECT_NE(out.num[qr][qc], d) << k << " and " << q;
+        }
+    }
+    EXPECT_EQ(out.size, board.size);
+}
+
 }  // namespace
