@@ -1,4 +1,4 @@
-// The fill problem's propagation: counts kept as candidates go, singles, locked candidates and digit counting.
+// The fill problem's propagation: counts kept as candidates go, singles, locked candidates, matched units.
 #include "engine/FillState.h"
 
 #include <cstring>

@@ -155,7 +155,8 @@ TEST(SolveAgreement, AllFlagsClearedOnSparsePuzzles) {
 }
 
 // Each flag of a digit on the board dropped with even odds: units with and without spare digits mixed,
-// the puzzle's own solution still a completion (below 15 clues the plain search rarely finishes on these, so the comparison starts there).
+// the puzzle's own solution still a completion. Below 15 clues the plain search rarely finishes on
+// these, so the comparison starts there.
 TEST(SolveAgreement, HalfTheFlagsDroppedOnSparsePuzzles) {
     Family("dropped", 600,
            [](int i) {
