@@ -46,7 +46,8 @@ void useGameFont() {
     done = true;
 }
 
-// One frame of the solver screen with a full board, as the screens draw it.
+// One frame of the solver screen with a full board, as the screens draw it, but with the kit's calls alone: the
+// kit's benchmark then measures the kit, and needs neither the screens nor the shipped pictures.
 void busyFrame(const Pictures& p, int variant) {
     static const char* texts[10] = {
         "电脑求解数独", "点此求解", "清空所有数字", "返回主菜单",
@@ -76,6 +77,15 @@ void busyFrame(const Pictures& p, int variant) {
     }
 }
 
+// The window, its drawing state and the pictures, made once for the benchmarks that need a display.
+const Pictures& openWindow() {
+    initgraph(1000, 720, 0);
+    setbkcolor(0xFFFFFF);
+    useGameFont();
+    static Pictures pictures;
+    return pictures;
+}
+
 bool haveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
 // A real window: upload and present of a frame that differs from the last one shown.
@@ -84,10 +94,7 @@ void BM_PresentToWindow(benchmark::State& state) {
         state.SkipWithError("no display");
         return;
     }
-    initgraph(1000, 720, 0);
-    setbkcolor(0xFFFFFF);
-    useGameFont();
-    static Pictures pictures;
+    const Pictures& pictures = openWindow();
     int variant = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -104,10 +111,7 @@ void BM_IdleScreenCpu(benchmark::State& state) {
         state.SkipWithError("no display");
         return;
     }
-    initgraph(1000, 720, 0);
-    setbkcolor(0xFFFFFF);
-    useGameFont();
-    static Pictures pictures;
+    const Pictures& pictures = openWindow();
     for (auto _ : state) {
         rusage before{}, after{};
         getrusage(RUSAGE_SELF, &before);
