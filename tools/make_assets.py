@@ -18,6 +18,8 @@ from asset_preview import preview
 ROOT = Path(__file__).resolve().parent.parent
 SOURCE = ROOT / "Source"
 ICON_DIR = ROOT / "shell" / "icon"
+# Sizes of the icon besides 32 (kelvora.png) and 256, for the desktop's hicolor theme.
+ICON_SIZES = (16, 24, 48, 64, 128)
 
 # Colours shared by the pictures. The board and palette panels are plain PAPER, and the tiles' corners are PAPER too,
 # because tiles are copied without transparency.
@@ -239,6 +241,10 @@ def main():
     save_png(icon256, ICON_DIR / "kelvora-256.png")
     save_png(icon32, ICON_DIR / "kelvora.png")
     write_icon_include(icon32, ICON_DIR / "AppIcon.inc")
+    # The desktop's other sizes, each an exact box average of a drawing on the grid (48 from 384), for the same reason.
+    for size in ICON_SIZES:
+        drawn = icon256 if 256 % size == 0 else make_icon(size * 8)
+        save_png(drawn.resize((size, size), Image.BOX), ICON_DIR / f"kelvora-{size}.png")
     if args.preview:
         preview(args.preview, tiles, play_bg, menu_bg, love, font_path)
 
