@@ -5,7 +5,8 @@ packages="g++ cmake make pkg-config
 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev
 fonts-arphic-uming fonts-arphic-ukai
 libgtest-dev libbenchmark-dev
-xvfb xdotool imagemagick python3-xlib"
+xvfb xdotool imagemagick python3-xlib
+dpkg-dev lintian desktop-file-utils appstream"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -1,6 +1,6 @@
 # The Debian package: `cpack -G DEB` in the build folder makes kelvora_<version>_amd64.deb from the game's install.
-# Only the game's own install rules go in (component "game", which also gets the manual pages from here), plus the
-# files that Debian asks of every package (component "debian", left out of a plain `cmake --install`).
+# The game's own install rules make it (component "game", which gets the manual pages from here too); Stage.cmake then
+# moves the commands to /usr/games and adds the files that Debian asks of every package.
 
 set(KELVORA_MAINTAINER "Kelvora 开发组 <kelvora@example.org>" CACHE STRING "The Debian package's maintainer, as Name <address>")
 if(NOT KELVORA_MAINTAINER MATCHES "^[^<>\n]+ <[^<>@ \n]+@[^<> \n]+>$")
@@ -8,7 +8,6 @@ if(NOT KELVORA_MAINTAINER MATCHES "^[^<>\n]+ <[^<>@ \n]+@[^<> \n]+>$")
 endif()
 
 # Debian wants a copyright file and a changelog, compressed without a time stamp, in the package's doc folder.
-set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/kelvora)
 set(out ${CMAKE_CURRENT_BINARY_DIR}/packaging/debian)
 file(READ ${PROJECT_SOURCE_DIR}/Source/OFL.txt font_licence)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${out}/copyright @ONLY)
@@ -17,7 +16,7 @@ file(APPEND ${out}/copyright "${font_licence}")
 string(TIMESTAMP KELVORA_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${out}/changelog @ONLY)
 execute_process(COMMAND gzip -9nc ${out}/changelog OUTPUT_FILE ${out}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
-install(FILES ${out}/copyright ${out}/changelog.gz DESTINATION ${doc_dir} COMPONENT debian EXCLUDE_FROM_ALL)
+set(CPACK_KELVORA_DEBIAN_DOCS ${out}/copyright ${out}/changelog.gz)
 
 # The commands' manual pages, compressed the same way; they belong to any install of the game.
 foreach(page kelvora.6 kelvora-sudoku.6)
@@ -40,13 +39,10 @@ generates: every correct answer leaves one clue fewer in those that follow.
 .
 The kelvora-sudoku command solves and generates puzzles on the command line
 with the game's engine.]=])
-set(CPACK_INSTALL_CMAKE_PROJECTS
-    "${PROJECT_BINARY_DIR};${PROJECT_NAME};game;/"
-    "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};game;/")
 set(CPACK_STRIP_FILES ON)
-if(CMAKE_INSTALL_BINDIR STREQUAL "bin")
-  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/games.cmake)
-endif()
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/Stage.cmake)
+set(CPACK_KELVORA_BINDIR ${CMAKE_INSTALL_BINDIR})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
