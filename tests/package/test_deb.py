@@ -31,7 +31,7 @@ class DebianPackage(unittest.TestCase):
         cls.work = tempfile.TemporaryDirectory(prefix="kelvora-deb-")
         work = cls.work.name
         # A folder of its own, so that the build folder's own package and a parallel run are left alone.
-        status, out, err = run("cpack", "-G", "DEB", "--config", os.path.join(ARGS.build, "CPackConfig.cmake"),
+        status, out, err = run(ARGS.cpack, "-G", "DEB", "--config", os.path.join(ARGS.build, "CPackConfig.cmake"),
                                "-B", work, cwd=work)
         assert status == 0, out + err
         arch = run("dpkg", "--print-architecture")[1].strip()
@@ -100,6 +100,7 @@ class DebianPackage(unittest.TestCase):
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True, help="the configured and built build folder")
+    parser.add_argument("--cpack", default="cpack", help="the cpack program")
     parser.add_argument("--source", required=True, help="the project's Source/ folder")
     parser.add_argument("--version", required=True, help="the package version expected")
     ARGS, rest = parser.parse_known_args()
