@@ -16,13 +16,13 @@ def run(*command, cwd=None, env=None):
 
 
 def expected_files(source_dir):
-    games = ["usr/games/kelvora", "usr/games/kelvora-sudoku", "usr/libexec/kelvora/kelvora"]
+    programs = ["usr/games/kelvora", "usr/games/kelvora-sudoku", "usr/libexec/kelvora/kelvora"]
     data = ["usr/share/kelvora/Source/" + name for name in sorted(os.listdir(source_dir))]
     desktop = ["usr/share/applications/kelvora.desktop", "usr/share/metainfo/org.example.kelvora.metainfo.xml"]
     desktop += [f"usr/share/icons/hicolor/{s}x{s}/apps/kelvora.png" for s in (16, 24, 32, 48, 64, 128, 256)]
     docs = ["usr/share/doc/kelvora/copyright", "usr/share/doc/kelvora/changelog.gz",
             "usr/share/man/man6/kelvora.6.gz", "usr/share/man/man6/kelvora-sudoku.6.gz"]
-    return {name: ("-rwxr-xr-x" if name in games else "-rw-r--r--") for name in games + data + desktop + docs}
+    return {name: ("-rwxr-xr-x" if name in programs else "-rw-r--r--") for name in programs + data + desktop + docs}
 
 
 class DebianPackage(unittest.TestCase):
