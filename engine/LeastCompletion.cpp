@@ -1,6 +1,7 @@
 // The least completion in the fill order: budgeted searches of two kinds, retried with growing budgets.
 #include "engine/LeastCompletion.h"
 
+#include "engine/BandSearch.h"
 #include "engine/FillState.h"
 
 namespace kelvora {
@@ -191,6 +192,22 @@ void Digits(const State& s, int digits[81]) {
 // where another is quick. So all run with a budget, and the budget grows fourfold each round until
 // one of them answers: the time spent stays within a small factor of the quickest one's.
 bool LeastCompletion(const FillProblem& problem, const int* order, int count, int digits[81]) {
+    band::Board b;
+    switch (band::Begin(problem, b)) {
+    case band::Start::kNone:
+        return false;
+    case band::Start::kTight: {
+        band::Board out;
+        long nodes = 0;
+        int r = band::Count(b, 2, &out, nodes);
+        if (r == 2) r = band::Least(b, order, count, out, nodes, 1000);
+        if (r == 0) return false;
+        for (int k = 0; k < 81; ++k) digits[k] = out.digit[k];
+        return true;
+    }
+    case band::Start::kNotTight:
+        break;
+    }
     State s;
     if (!Start(problem, s)) return false;
     for (long cap = 256;; cap *= 4) {

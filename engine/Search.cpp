@@ -7,26 +7,28 @@
 void Sudoku::InitDfs() {
     // Filled cells per row, column and box first, then each empty cell takes its three counts.
     int inRow[9] = {}, inCol[9] = {}, inBox[9] = {};
-    for (int k = 0; k < 81; ++k)
-        if (num[k / 9][k % 9] != 0) {
-            ++inRow[k / 9];
-            ++inCol[k % 9];
-            ++inBox[(k / 27) * 3 + (k % 9) / 3];
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c)
+            if (num[r][c] != 0) {
+                ++inRow[r];
+                ++inCol[c];
+                ++inBox[(r / 3) * 3 + c / 3];
+            }
+    for (int r = 0, k = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c, ++k) {
+            if (num[r][c] != 0) {
+                countx[k] = county[k] = count3[k] = 0;
+                count_max[k] = -1;
+                continue;
+            }
+            countx[k] = inRow[r];
+            county[k] = inCol[c];
+            count3[k] = inBox[(r / 3) * 3 + c / 3];
+            int best = countx[k];
+            if (county[k] > best) best = county[k];
+            if (count3[k] > best) best = count3[k];
+            count_max[k] = best;
         }
-    for (int k = 0; k < 81; ++k) {
-        if (num[k / 9][k % 9] != 0) {
-            countx[k] = county[k] = count3[k] = 0;
-            count_max[k] = -1;
-            continue;
-        }
-        countx[k] = inRow[k / 9];
-        county[k] = inCol[k % 9];
-        count3[k] = inBox[(k / 27) * 3 + (k % 9) / 3];
-        int best = countx[k];
-        if (county[k] > best) best = county[k];
-        if (count3[k] > best) best = count3[k];
-        count_max[k] = best;
-    }
 }
 
 // Empty cells are filled in one fixed order, the most crowded first (ties by index), digits from 1 up.
@@ -59,28 +61,38 @@ bool SolveSudoku(Sudoku s, Sudoku& result) {
     result = s;
     result.InitDfs();
 
-    kelvora::FillProblem problem;
-    int order[81];
-    int count = 0;
     // The digits each empty cell may take, as CellIsOK sees them: free in its row, column and box flags.
-    std::uint16_t freeRow[9], freeCol[9], freeBox[9];
+    unsigned freeRow[9], freeCol[9], freeBox[9];
     for (int u = 0; u < 9; ++u) {
-        freeRow[u] = freeCol[u] = freeBox[u] = 0;
-        for (int d = 1; d <= 9; ++d) {
-            const auto bit = static_cast<std::uint16_t>(1u << (d - 1));
-            if (!result.countRow[u][d]) freeRow[u] |= bit;
-            if (!result.countCol[u][d]) freeCol[u] |= bit;
-            if (!result.countGe[u][d]) freeBox[u] |= bit;
+        unsigned row = 0, col = 0, box = 0;
+        for (int d = 9; d >= 1; --d) {
+            row = row << 1 | !result.countRow[u][d];
+            col = col << 1 | !result.countCol[u][d];
+            box = box << 1 | !result.countGe[u][d];
         }
+        freeRow[u] = row;
+        freeCol[u] = col;
+        freeBox[u] = box;
     }
-    for (int k = 0; k < 81; ++k) {
-        problem.open[k] = result.count_max[k] != -1;
-        problem.allowed[k] = problem.open[k] ? freeRow[k / 9] & freeCol[k % 9] & freeBox[(k / 27) * 3 + (k % 9) / 3] : 0;
-    }
+    kelvora::FillProblem problem;
+    int atCount[10] = {};  // open cells by count_max, for the fill order below
+    for (int r = 0, k = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c, ++k) {
+            problem.open[k] = result.count_max[k] != -1;
+            problem.allowed[k] = 0;
+            if (!problem.open[k]) continue;
+            problem.allowed[k] = static_cast<std::uint16_t>(freeRow[r] & freeCol[c] & freeBox[(r / 3) * 3 + c / 3]);
+            ++atCount[result.count_max[k]];
+        }
     // Dfs picks the greatest count_max, ties by the lowest index: a stable sort by decreasing count.
-    for (int m = 8; m >= 0; --m)
-        for (int k = 0; k < 81; ++k)
-            if (result.count_max[k] == m) order[count++] = k;
+    int order[81], next[9];
+    int count = 0;
+    for (int m = 8; m >= 0; --m) {
+        next[m] = count;
+        count += atCount[m];
+    }
+    for (int k = 0; k < 81; ++k)
+        if (result.count_max[k] >= 0) order[next[result.count_max[k]]++] = k;
 
     int digits[81];
     if (!kelvora::LeastCompletion(problem, order, count, digits)) return false;

@@ -1,0 +1,385 @@
+// Completions of a tight board on per-digit band masks: singles, box-line crossings, counting and the least one.
+#include "engine/BandSearch.h"
+
+#include <bit>
+
+namespace kelvora::band {
+namespace {
+
+using Word = std::uint32_t;
+
+// popcount of a 9-bit mask, by table: the engine may not assume the CPU has an instruction for it.
+struct BitCounts {
+    std::uint8_t n[512];
+    constexpr BitCounts() : n{} {
+        for (int m = 1; m < 512; ++m) n[m] = static_cast<std::uint8_t>(n[m >> 1] + (m & 1));
+    }
+};
+constexpr BitCounts kBitCounts;
+inline int Bits(unsigned m) { return kBitCounts.n[m]; }
+constexpr bool Single(Word m) { return m != 0 && (m & (m - 1)) == 0; }
+
+// Per cell: its band, its bit, its peers band by band and its three units as bits of `need`.
+struct Cells {
+    std::uint8_t band[81];
+    std::uint8_t at[81];  // the cell's bit number in its band
+    Word bit[81];
+    Word peers[81][3];
+    Word units[81];
+    constexpr Cells() : band{}, at{}, bit{}, peers{}, units{} {
+        for (int k = 0; k < 81; ++k) {
+            const int r = k / 9, c = k % 9, x = (r / 3) * 3 + c / 3;
+            band[k] = static_cast<std::uint8_t>(k / 27);
+            at[k] = static_cast<std::uint8_t>(k % 27);
+            bit[k] = Word{1} << (k % 27);
+            units[k] = (Word{1} << r) | (Word{1} << (9 + c)) | (Word{1} << (18 + x));
+            for (int q = 0; q < 81; ++q) {
+                const int qr = q / 9, qc = q % 9;
+                const bool peer = q != k && (qr == r || qc == c || (qr / 3 == r / 3 && qc / 3 == c / 3));
+                if (peer) peers[k][q / 27] |= Word{1} << (q % 27);
+            }
+        }
+    }
+};
+constexpr Cells kCells;
+
+// The crossings of a band's rows with its boxes as nine bits, row * 3 + box: `of` gives a row's three
+// crossings that hold a place (from its nine cells), `cells` turns crossings back into cells, `shrink`
+// removes the crossings that pointing and claiming rule out. A row whose places lie in one box puts
+// the digit in that box, so the box's other rows lose it; a box whose places lie in one row puts it in
+// that row, so the row's other boxes lose it. Repeated until nothing changes; bit 9 marks a row or box
+// that lost every place, which cannot be: a row or box with places still lacks the digit.
+constexpr int Transpose(int m) {
+    int t = 0;
+    for (int i = 0; i < 9; ++i)
+        if (m >> i & 1) t |= 1 << ((i % 3) * 3 + i / 3);
+    return t;
+}
+
+struct Crossings {
+    std::uint8_t of[512];
+    Word cells[512];
+    std::uint16_t shrink[512];
+    std::uint16_t shrinkByColumn[512];  // the same for a stack of three boxes, bits band * 3 + column % 3
+    std::uint8_t rows[512];  // rows of the band with some crossing left
+    constexpr Crossings() : of{}, cells{}, shrink{}, shrinkByColumn{}, rows{} {
+        for (int m = 0; m < 512; ++m) {
+            for (int x = 0; x < 3; ++x) {
+                if (m >> (3 * x) & 7) of[m] |= static_cast<std::uint8_t>(1 << x);
+                if (m >> (3 * x) & 7) rows[m] |= static_cast<std::uint8_t>(1 << x);
+            }
+            for (int i = 0; i < 9; ++i)
+                if (m >> i & 1) cells[m] |= Word{7} << ((i / 3) * 9 + (i % 3) * 3);
+            int p = m;
+            for (bool changed = true; changed;) {
+                changed = false;
+                for (int r = 0; r < 3; ++r) {
+                    const int row = p >> (3 * r) & 7;
+                    if (Single(static_cast<Word>(row)))
+                        for (int o = 0; o < 3; ++o)
+                            if (o != r && (p & (row << (3 * o)))) {
+                                p &= ~(row << (3 * o));
+                                changed = true;
+                            }
+                }
+                for (int x = 0; x < 3; ++x) {
+                    const int box = p >> x & 0x49;
+                    if (Single(static_cast<Word>(box)))
+                        for (int o = 0; o < 3; ++o)
+                            if (o != x && (p & (box << o))) {
+                                p &= ~(box << o);
+                                changed = true;
+                            }
+                }
+            }
+            const int rowsBefore = (m & 7 ? 1 : 0) | (m & 070 ? 2 : 0) | (m & 0700 ? 4 : 0);
+            const int rowsAfter = (p & 7 ? 1 : 0) | (p & 070 ? 2 : 0) | (p & 0700 ? 4 : 0);
+            const int boxesBefore = (m | m >> 3 | m >> 6) & 7, boxesAfter = (p | p >> 3 | p >> 6) & 7;
+            shrink[m] = static_cast<std::uint16_t>(p | (rowsBefore != rowsAfter || boxesBefore != boxesAfter ? 0x200 : 0));
+        }
+        // In a stack the lines are columns and the boxes are the bands: the same rules, transposed.
+        for (int m = 0; m < 512; ++m) {
+            const int lost = shrink[Transpose(m)] & 0x200;
+            shrinkByColumn[m] = static_cast<std::uint16_t>(Transpose(shrink[Transpose(m)] & 0x1FF) | lost);
+        }
+    }
+};
+constexpr Crossings kCross;
+
+constexpr Word kRow = 0x1FF;
+constexpr Word kBox[3] = {0x1C0E07, 0xE07038, 0x70381C0};
+
+// Bits 27-29 of Board::dirty: some cell of the band lost a digit since the band's cells were looked at.
+constexpr Word kCellsOf(int band) { return Word{1} << (27 + band); }
+constexpr Word kEveryDigit = 01111111111;  // bit digit * 3 for every digit
+
+void Place(Board& s, int k, int d) {
+    const int band = kCells.band[k];
+    const Word bit = kCells.bit[k], off = ~bit;
+    // Only the digits that had the cell are looked at again: marking every digit of the band was tried,
+    // and the extra looks cost half as much again as the whole search.
+    const int at = kCells.at[k];
+    Word had = 0;
+    for (int e = 0; e < 9; ++e) had |= (s.cand[band][e] >> at & 1) << (3 * e);
+    for (int e = 0; e < 9; ++e) s.cand[band][e] &= off;
+    s.dirty |= had << band | kCellsOf(band);
+    for (int b = 0; b < 3; ++b)
+        if (s.cand[b][d] & kCells.peers[k][b]) {
+            s.cand[b][d] &= ~kCells.peers[k][b];
+            s.dirty |= Word{1} << (d * 3 + b) | kCellsOf(b);
+        }
+    s.pending[band] &= off;
+    s.need[d] &= ~kCells.units[k];
+    s.digit[k] = static_cast<std::uint8_t>(d + 1);
+}
+
+// Cells down to one digit, and digits with one place left in a unit that lacks them, are placed;
+// crossings are narrowed; until nothing changes. False when a cell or a lacking unit has no place.
+bool Propagate(Board& s) {
+    while (s.dirty != 0) {
+        // Bands whose cells lost digits since the last pass, then the digits that lost places.
+        for (int band = 0; band < 3; ++band) {
+            if (!(s.dirty & kCellsOf(band))) continue;
+            s.dirty &= ~kCellsOf(band);
+            const Word open = s.pending[band];
+            if (open == 0) continue;
+            Word ones = 0, twos = 0;
+            for (int d = 0; d < 9; ++d) {
+                twos |= ones & s.cand[band][d];
+                ones |= s.cand[band][d];
+            }
+            if (open & ~ones) return false;
+            for (Word singles = open & ~twos; singles != 0; singles &= singles - 1) {
+                const int i = std::countr_zero(singles);
+                int d = 0;
+                while (d < 9 && !(s.cand[band][d] >> i & 1)) ++d;
+                if (d == 9) return false;  // lost its digit to a single placed just now
+                Place(s, band * 27 + i, d);
+            }
+        }
+        for (int d = 0; d < 9; ++d) {
+            if (!(s.dirty >> (3 * d) & 7)) continue;
+            
+            for (int band = 0; band < 3; ++band) {
+                if (!(s.dirty >> (3 * d + band) & 1)) continue;
+                s.dirty &= ~(Word{1} << (3 * d + band));
+                Word m = s.cand[band][d];
+                const int at = kCross.of[m & kRow] | kCross.of[m >> 9 & kRow] << 3 | kCross.of[m >> 18] << 6;
+                const int left = kCross.shrink[at];
+                if (left & 0x200) return false;
+                if (left != at) {
+                    m = s.cand[band][d] &= kCross.cells[left];
+                    s.dirty |= Word{1} << (3 * d + band) | kCellsOf(band);
+                }
+                const Word rowsLacking = s.need[d] >> (3 * band) & 7, boxesLacking = s.need[d] >> (18 + 3 * band) & 7;
+                if (rowsLacking & ~Word{kCross.rows[left]}) return false;
+                if (boxesLacking & ~Word((left | left >> 3 | left >> 6) & 7)) return false;
+                for (int r = 0; r < 3; ++r) {
+                    const Word row = m >> (9 * r) & kRow;
+                    if (Single(row)) {
+                        Place(s, band * 27 + 9 * r + std::countr_zero(row), d);
+                        m = s.cand[band][d];
+                    }
+                }
+                for (int x = 0; x < 3; ++x) {
+                    const Word box = m & kBox[x];
+                    if (Single(box)) {
+                        Place(s, band * 27 + std::countr_zero(box), d);
+                        m = s.cand[band][d];
+                    }
+                }
+            }
+            // Columns against boxes, stack by stack: the columns of each band that hold a place, three
+            // bits a stack, narrowed as rows are, then spread back down the columns.
+            Word across[3];
+            for (int band = 0; band < 3; ++band) {
+                const Word m = s.cand[band][d];
+                across[band] = (m | m >> 9 | m >> 18) & kRow;
+            }
+            Word keep[3] = {0, 0, 0};
+            bool narrowed = false;
+            for (int t = 0; t < 3; ++t) {
+                const int at = static_cast<int>((across[0] >> (3 * t) & 7) | (across[1] >> (3 * t) & 7) << 3 |
+                                                (across[2] >> (3 * t) & 7) << 6);
+                const int left = kCross.shrinkByColumn[at];
+                if (left & 0x200) return false;
+                narrowed |= left != at;
+                for (int band = 0; band < 3; ++band) keep[band] |= static_cast<Word>(left >> (3 * band) & 7) << (3 * t);
+            }
+            if (narrowed)
+                for (int band = 0; band < 3; ++band) {
+                    const Word m = s.cand[band][d], kept = m & (keep[band] * 0x40201);
+                    if (kept != m) {
+                        s.cand[band][d] = kept;
+                        s.dirty |= Word{1} << (3 * d + band) | kCellsOf(band);
+                    }
+                }
+            Word ones = 0, twos = 0;
+            for (int band = 0; band < 3; ++band)
+                for (int r = 0; r < 3; ++r) {
+                    const Word row = s.cand[band][d] >> (9 * r) & kRow;
+                    twos |= ones & row;
+                    ones |= row;
+                }
+            if ((s.need[d] >> 9 & kRow) & ~ones) return false;
+            for (Word cols = ones & ~twos; cols != 0; cols &= cols - 1) {
+                const int col = std::countr_zero(cols);
+                for (int band = 0; band < 3; ++band) {
+                    const Word hit = s.cand[band][d] & (Word{0x40201} << col);
+                    if (hit) {
+                        Place(s, band * 27 + std::countr_zero(hit), d);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// The pending cell to branch on: one with two digits if there is one, else one with the fewest.
+int BranchCell(const Board& s) {
+    int best = -1, bestN = 10;
+    for (int band = 0; band < 3; ++band) {
+        const Word open = s.pending[band];
+        if (open == 0) continue;
+        Word ones = 0, twos = 0, threes = 0;
+        for (int d = 0; d < 9; ++d) {
+            const Word c = s.cand[band][d];
+            threes |= twos & c;
+            twos |= ones & c;
+            ones |= c;
+        }
+        if (const Word pairs = open & twos & ~threes) return band * 27 + std::countr_zero(pairs);
+        for (Word m = open; m != 0; m &= m - 1) {
+            const int i = std::countr_zero(m);
+            int n = 0;
+            for (int d = 0; d < 9; ++d) n += s.cand[band][d] >> i & 1;
+            if (n < bestN) {
+                bestN = n;
+                best = band * 27 + i;
+            }
+        }
+    }
+    return best;
+}
+
+unsigned DigitsOf(const Board& s, int k) {
+    const int band = kCells.band[k];
+    const Word bit = kCells.bit[k];
+    unsigned m = 0;
+    for (int d = 0; d < 9; ++d)
+        if (s.cand[band][d] & bit) m |= 1u << d;
+    return m;
+}
+
+bool Solved(const Board& s) { return (s.pending[0] | s.pending[1] | s.pending[2]) == 0; }
+
+int CountFrom(Board& s, int limit, Board* first, long& nodes) {
+    ++nodes;
+    if (!Propagate(s)) return 0;
+    if (Solved(s)) {
+        if (first) *first = s;
+        return 1;
+    }
+    const int k = BranchCell(s);
+    int found = 0;
+    for (unsigned m = DigitsOf(s, k); m != 0; m &= m - 1) {
+        Board t = s;
+        Place(t, k, std::countr_zero(m));
+        found += CountFrom(t, limit - found, found == 0 ? first : nullptr, nodes);
+        if (found >= limit) break;
+    }
+    return found;
+}
+
+constexpr int kOver = -1;
+
+// Depth first in the fill order itself, digits from the least: the first completion reached is the least.
+int Ordered(Board& s, const int* order, int count, int i, Board& out, long& nodes, long cap) {
+    if (++nodes > cap) return kOver;
+    if (!Propagate(s)) return 0;
+    while (i < count && s.digit[order[i]] != 0) ++i;
+    if (i == count) {
+        out = s;
+        return 1;
+    }
+    const int k = order[i];
+    for (unsigned m = DigitsOf(s, k); m != 0; m &= m - 1) {
+        Board t = s;
+        Place(t, k, std::countr_zero(m));
+        const int r = Ordered(t, order, count, i + 1, out, nodes, cap);
+        if (r != 0) return r;
+    }
+    return 0;
+}
+
+}  // namespace
+
+Start Begin(const FillProblem& problem, Board& s) {
+    s = Board{};
+    s.dirty = (Word{1} << 30) - 1;
+    // Open cells and the union of their digits, unit by unit (rows, columns, boxes as in `need`).
+    int open[27] = {};
+    unsigned digits[27] = {};
+    for (int k = 0; k < 81; ++k) {
+        if (!problem.open[k]) continue;
+        const unsigned allowed = problem.allowed[k] & 0x1FF;
+        if (allowed == 0) return Start::kNone;
+        const int band = kCells.band[k], r = k / 9, c = k % 9, x = 18 + (r / 3) * 3 + c / 3;
+        const Word bit = kCells.bit[k];
+        s.pending[band] |= bit;
+        for (unsigned m = allowed; m != 0; m &= m - 1) s.cand[band][std::countr_zero(m)] |= bit;
+        ++open[r];
+        ++open[9 + c];
+        ++open[x];
+        digits[r] |= allowed;
+        digits[9 + c] |= allowed;
+        digits[x] |= allowed;
+    }
+    bool tight = true;
+    for (int u = 0; u < 27; ++u) {
+        const int n = Bits(digits[u]);
+        if (n < open[u]) return Start::kNone;
+        tight &= n == open[u];
+        for (unsigned m = digits[u]; m != 0; m &= m - 1) s.need[std::countr_zero(m)] |= Word{1} << u;
+    }
+    return tight ? Start::kTight : Start::kNotTight;
+}
+
+int Count(const Board& b, int limit, Board* first, long& nodes) {
+    Board s = b;
+    return CountFrom(s, limit, first, nodes);
+}
+
+// Ordered is quick where completions are plentiful but can wander long below a wrong digit; past
+// `cap` nodes the fill order is walked instead: each cell takes the least digit under which the cells
+// decided so far still admit a completion, asked of Count one digit at a time.
+int Least(const Board& b, const int* order, int count, Board& out, long& nodes, long cap) {
+    Board s = b;
+    long spent = 0;
+    const int r = Ordered(s, order, count, 0, out, spent, cap);
+    nodes += spent;
+    if (r != kOver) return r;
+    Board best;
+    s = b;
+    if (CountFrom(s, 1, &best, nodes) == 0) return 0;
+    s = b;
+    if (!Propagate(s)) return 0;
+    for (int i = 0; i < count && !Solved(s); ++i) {
+        const int k = order[i];
+        if (s.digit[k] != 0) continue;
+        const unsigned below = DigitsOf(s, k) & ((1u << (best.digit[k] - 1)) - 1);
+        for (unsigned m = below; m != 0; m &= m - 1) {
+            Board t = s;
+            Place(t, k, std::countr_zero(m));
+            if (CountFrom(t, 1, &best, nodes) == 1) break;
+        }
+        Place(s, k, best.digit[k] - 1);
+        if (!Propagate(s)) return 0;  // cannot happen: best agrees with every decided cell
+    }
+    out = s;
+    return 1;
+}
+
+}  // namespace kelvora::band

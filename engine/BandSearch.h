@@ -1,0 +1,36 @@
+// Counting completions of a board whose units are all tight, on per-digit masks of the three bands.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/LeastCompletion.h"
+
+namespace kelvora::band {
+
+// A band is three rows of the board; its 27 cells are the bits (row % 3) * 9 + col of one word, so
+// one digit's places on the whole board are three words, and a row, a box or the crossing of a row
+// with a box is a few bits of one word. The whole state is 240 bytes, copied at each branch.
+struct Board {
+    std::uint32_t cand[3][9];  // band by band, each digit's pending cells that can still take it
+    std::uint32_t pending[3];  // open cells without a digit yet
+    std::uint32_t need[9];     // units still lacking the digit: rows bits 0-8, columns 9-17, boxes 18-26
+    std::uint32_t dirty;       // bit digit * 3 + band: the digit lost places in the band since it was
+                               // last looked at; bit 27 + band: a cell of the band lost a digit
+    std::uint8_t digit[81];    // decided cells: the digit 1..9; others 0
+};
+
+enum class Start { kNone, kTight, kNotTight };
+
+// The board of a problem in which every unit has exactly as many free digits as open cells (each unit
+// then needs each of its digits once, as on every board the game builds). kNone when some unit has
+// fewer, kNotTight when some unit has more: such problems are left to the general search.
+Start Begin(const FillProblem& problem, Board& b);
+
+// Completions of `b` up to `limit`, the first one found into `first`; `nodes` counts the boards visited.
+int Count(const Board& b, int limit, Board* first, long& nodes);
+
+// The completion that is least in `order` (the open cells, each once), digits compared from the
+// first cell on: 1 with it in `out`, 0 when there is none, -1 when more than `cap` nodes were needed.
+int Least(const Board& b, const int* order, int count, Board& out, long& nodes, long cap);
+
+}  // namespace kelvora::band
