@@ -17,6 +17,7 @@ struct BitCounts {
 };
 constexpr BitCounts kBitCounts;
 inline int Bits(unsigned m) { return kBitCounts.n[m]; }
+inline int BandBits(Word m) { return Bits(m & 0x1FF) + Bits(m >> 9 & 0x1FF) + Bits(m >> 18); }
 constexpr bool Single(Word m) { return m != 0 && (m & (m - 1)) == 0; }
 
 // Per cell: its band, its bit, its peers band by band and its three units as bits of `need`.
@@ -264,6 +265,41 @@ int BranchCell(const Board& s) {
     return best;
 }
 
+// A digit and a row, column or box that lacks it with the fewest places for it (two, if some unit
+// has two), the places into `places`; returns how many.
+int FewestPlaces(const Board& s, int& digit, int places[9]) {
+    int bestN = 10, bestUnit = -1;
+    for (int d = 0; d < 9 && bestN > 2; ++d) {
+        for (int band = 0; band < 3; ++band) {
+            const Word m = s.cand[band][d];
+            for (int r = 0; r < 3; ++r) {
+                const int n = Bits(m >> (9 * r) & kRow);
+                if (n >= 2 && n < bestN) bestN = n, bestUnit = band * 3 + r, digit = d;
+            }
+            for (int x = 0; x < 3; ++x) {
+                const int n = BandBits(m & kBox[x]);
+                if (n >= 2 && n < bestN) bestN = n, bestUnit = 18 + band * 3 + x, digit = d;
+            }
+        }
+        for (int c = 0; c < 9; ++c) {
+            int n = 0;
+            for (int band = 0; band < 3; ++band) {
+                const Word v = s.cand[band][d] >> c;
+                n += static_cast<int>((v & 1) + (v >> 9 & 1) + (v >> 18 & 1));
+            }
+            if (n >= 2 && n < bestN) bestN = n, bestUnit = 9 + c, digit = d;
+        }
+    }
+    if (bestUnit < 0) return 0;
+    int n = 0;
+    for (int k = 0; k < 81; ++k) {
+        const int r = k / 9, c = k % 9, x = 18 + (r / 3) * 3 + c / 3;
+        if ((r == bestUnit || 9 + c == bestUnit || x == bestUnit) && (s.cand[kCells.band[k]][digit] & kCells.bit[k]))
+            places[n++] = k;
+    }
+    return n;
+}
+
 unsigned DigitsOf(const Board& s, int k) {
     const int band = kCells.band[k];
     const Word bit = kCells.bit[k];
@@ -275,29 +311,74 @@ unsigned DigitsOf(const Board& s, int k) {
 
 bool Solved(const Board& s) { return (s.pending[0] | s.pending[1] | s.pending[2]) == 0; }
 
-int CountFrom(Board& s, int limit, Board* first, long& nodes) {
-    ++nodes;
+// Boards a search may still visit. Every search here is complete within its budget, so an answer
+// given within budget is exact; a search over budget says nothing.
+struct Effort {
+    long nodes = 0;
+    long cap;
+    bool Spend() { return ++nodes > cap; }
+};
+
+constexpr int kOver = -1;
+
+// The first round's budget for Ordered, in boards visited, and Walk's share of each round. Walk
+// asks one question per digit below the completion it holds, so on nearly empty boards it needs
+// several hundred boards where Ordered either finds the answer in a hundred or loses itself:
+// with an equal share the worst of 3000 random boards of 0-11 digits took 2086 boards, with four
+// times as much 804 (sixteen times: the same 804, and more on boards with several completions).
+constexpr long kFirstBudget = 256;
+constexpr long kWalkShare = 4;
+
+// The placements that one of which must hold, to branch on: the digits of a cell with the fewest or,
+// when that is more than two, the places of a digit in a unit with fewer places for it. On sparse
+// boards cells keep many digits while a unit may have two places left for one of them; branching
+// there proves hopeless boards in a few dozen boards visited where cells alone took thousands.
+struct Choice {
+    int n = 0;
+    int cell[9], digit[9];
+};
+
+Choice Branch(const Board& s) {
+    Choice c;
+    const int k = BranchCell(s);
+    const unsigned digits = DigitsOf(s, k);
+    if (Bits(digits) > 2) {
+        int d = 0, places[9];
+        const int n = FewestPlaces(s, d, places);
+        if (n > 0 && n < Bits(digits)) {
+            for (int i = 0; i < n; ++i) c.cell[i] = places[i], c.digit[i] = d;
+            c.n = n;
+            return c;
+        }
+    }
+    for (unsigned m = digits; m != 0; m &= m - 1) c.cell[c.n] = k, c.digit[c.n++] = std::countr_zero(m);
+    return c;
+}
+
+// Completions of `s` up to `limit`, the first one found into `first`.
+int CountFrom(Board& s, int limit, Board* first, Effort& effort) {
+    if (effort.Spend()) return kOver;
     if (!Propagate(s)) return 0;
     if (Solved(s)) {
         if (first) *first = s;
         return 1;
     }
-    const int k = BranchCell(s);
+    const Choice c = Branch(s);
     int found = 0;
-    for (unsigned m = DigitsOf(s, k); m != 0; m &= m - 1) {
+    for (int i = 0; i < c.n; ++i) {
         Board t = s;
-        Place(t, k, std::countr_zero(m));
-        found += CountFrom(t, limit - found, found == 0 ? first : nullptr, nodes);
-        if (found >= limit) break;
+        Place(t, c.cell[i], c.digit[i]);
+        const int r = CountFrom(t, limit - found, found == 0 ? first : nullptr, effort);
+        if (r == kOver) return kOver;
+        if ((found += r) >= limit) break;
     }
     return found;
 }
 
-constexpr int kOver = -1;
-
-// Depth first in the fill order itself, digits from the least: the first completion reached is the least.
-int Ordered(Board& s, const int* order, int count, int i, Board& out, long& nodes, long cap) {
-    if (++nodes > cap) return kOver;
+// Depth first in the fill order itself, digits from the least: the first completion reached is the
+// least. Quick where completions are plentiful, but it cannot choose where to branch.
+int Ordered(Board& s, const int* order, int count, int i, Board& out, Effort& effort) {
+    if (effort.Spend()) return kOver;
     if (!Propagate(s)) return 0;
     while (i < count && s.digit[order[i]] != 0) ++i;
     if (i == count) {
@@ -308,10 +389,34 @@ int Ordered(Board& s, const int* order, int count, int i, Board& out, long& node
     for (unsigned m = DigitsOf(s, k); m != 0; m &= m - 1) {
         Board t = s;
         Place(t, k, std::countr_zero(m));
-        const int r = Ordered(t, order, count, i + 1, out, nodes, cap);
+        const int r = Ordered(t, order, count, i + 1, out, effort);
         if (r != 0) return r;
     }
     return 0;
+}
+
+// Walks the fill order from `b`, of which `best` is a completion: each cell gets the least digit
+// under which the cells decided so far still admit a completion, asked of CountFrom one digit at a
+// time. `best` always agrees with the decided cells, so only digits below its own need asking.
+int Walk(const Board& b, const int* order, int count, Board& best, Effort& effort) {
+    Board s = b;
+    if (!Propagate(s)) return 0;
+    for (int i = 0; i < count && !Solved(s); ++i) {
+        const int k = order[i];
+        if (s.digit[k] != 0) continue;
+        const unsigned below = DigitsOf(s, k) & ((1u << (best.digit[k] - 1)) - 1);
+        for (unsigned m = below; m != 0; m &= m - 1) {
+            Board t = s;
+            Place(t, k, std::countr_zero(m));
+            const int r = CountFrom(t, 1, &best, effort);
+            if (r == kOver) return kOver;
+            if (r == 1) break;
+        }
+        Place(s, k, best.digit[k] - 1);
+        Propagate(s);  // cannot fail: best is a completion of s
+    }
+    best = s;
+    return 1;
 }
 
 }  // namespace
@@ -349,37 +454,44 @@ Start Begin(const FillProblem& problem, Board& s) {
 
 int Count(const Board& b, int limit, Board* first, long& nodes) {
     Board s = b;
-    return CountFrom(s, limit, first, nodes);
+    Effort effort{0, -1UL >> 1};
+    const int r = CountFrom(s, limit, first, effort);
+    nodes += effort.nodes;
+    return r;
 }
 
-// Ordered is quick where completions are plentiful but can wander long below a wrong digit; past
-// `cap` nodes the fill order is walked instead: each cell takes the least digit under which the cells
-// decided so far still admit a completion, asked of Count one digit at a time.
-int Least(const Board& b, const int* order, int count, Board& out, long& nodes, long cap) {
-    Board s = b;
-    long spent = 0;
-    const int r = Ordered(s, order, count, 0, out, spent, cap);
-    nodes += spent;
-    if (r != kOver) return r;
-    Board best;
-    s = b;
-    if (CountFrom(s, 1, &best, nodes) == 0) return 0;
-    s = b;
-    if (!Propagate(s)) return 0;
-    for (int i = 0; i < count && !Solved(s); ++i) {
-        const int k = order[i];
-        if (s.digit[k] != 0) continue;
-        const unsigned below = DigitsOf(s, k) & ((1u << (best.digit[k] - 1)) - 1);
-        for (unsigned m = below; m != 0; m &= m - 1) {
-            Board t = s;
-            Place(t, k, std::countr_zero(m));
-            if (CountFrom(t, 1, &best, nodes) == 1) break;
-        }
-        Place(s, k, best.digit[k] - 1);
-        if (!Propagate(s)) return 0;  // cannot happen: best agrees with every decided cell
+// Counting to two settles boards with one completion or none, and on those it is the quickest
+// search there is. Of several completions the least is wanted: Ordered finds it at once where
+// completions are plentiful, Walk where Ordered would lose itself below a wrong digit, and neither
+// knows beforehand which case it is in; so both run with a budget that grows fourfold each round
+// until one answers, and the work stays within a small factor of the quicker one's. (Budgeting the
+// count as well, so that a count lost among hopeless branches cannot hold up the other two, was
+// tried: on hard puzzles with one completion the repeated counts cost a fifth more nodes on average
+// and twice as many on the worst, more than the boards with several completions gained.)
+bool Least(const Board& b, const int* order, int count, Board& out, long& nodes) {
+    Board s = b, any;
+    Effort counting{0, -1UL >> 1};
+    const int found = CountFrom(s, 2, &any, counting);
+    nodes += counting.nodes;
+    if (found < 2) {
+        out = any;
+        return found == 1;
     }
-    out = s;
-    return 1;
+    for (long cap = kFirstBudget;; cap *= 4) {
+        s = b;
+        Effort ordered{0, cap};
+        const int r = Ordered(s, order, count, 0, out, ordered);
+        nodes += ordered.nodes;
+        if (r != kOver) return r == 1;
+        Board walked = any;
+        Effort walking{0, cap * kWalkShare};
+        const int w = Walk(b, order, count, walked, walking);
+        nodes += walking.nodes;
+        if (w == 1) {
+            out = walked;
+            return true;
+        }
+    }
 }
 
 }  // namespace kelvora::band

@@ -26,11 +26,11 @@ enum class Start { kNone, kTight, kNotTight };
 // fewer, kNotTight when some unit has more: such problems are left to the general search.
 Start Begin(const FillProblem& problem, Board& b);
 
-// Completions of `b` up to `limit`, the first one found into `first`; `nodes` counts the boards visited.
+// Completions of `b` up to `limit`, the first one found into `first`; `nodes` grows by the boards visited.
 int Count(const Board& b, int limit, Board* first, long& nodes);
 
 // The completion that is least in `order` (the open cells, each once), digits compared from the
-// first cell on: 1 with it in `out`, 0 when there is none, -1 when more than `cap` nodes were needed.
-int Least(const Board& b, const int* order, int count, Board& out, long& nodes, long cap);
+// first cell on, into `out`; false when there is none. `nodes` grows by the boards visited.
+bool Least(const Board& b, const int* order, int count, Board& out, long& nodes);
 
 }  // namespace kelvora::band

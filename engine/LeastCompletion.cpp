@@ -191,17 +191,14 @@ void Digits(const State& s, int digits[81]) {
 // and Walk pick the least of several completions, and each of them can lose itself on a board
 // where another is quick. So all run with a budget, and the budget grows fourfold each round until
 // one of them answers: the time spent stays within a small factor of the quickest one's.
-bool LeastCompletion(const FillProblem& problem, const int* order, int count, int digits[81]) {
+bool LeastCompletion(const FillProblem& problem, const int* order, int count, int digits[81], long& nodes) {
     band::Board b;
     switch (band::Begin(problem, b)) {
     case band::Start::kNone:
         return false;
     case band::Start::kTight: {
         band::Board out;
-        long nodes = 0;
-        int r = band::Count(b, 2, &out, nodes);
-        if (r == 2) r = band::Least(b, order, count, out, nodes, 1000);
-        if (r == 0) return false;
+        if (!band::Least(b, order, count, out, nodes)) return false;
         for (int k = 0; k < 81; ++k) digits[k] = out.digit[k];
         return true;
     }
@@ -214,10 +211,12 @@ bool LeastCompletion(const FillProblem& problem, const int* order, int count, in
         State best;
         Effort counting{0, cap};
         int found = Count(s, 2, &best, counting);
+        nodes += counting.nodes;
         // A board with spare digits whose completions are not found quickly is often one with none.
         if (found == kOver && HasSpareUnit(s)) {
             Effort probing{0, cap, true};
             found = Count(s, 2, &best, probing);
+            nodes += probing.nodes;
         }
         if (found == 0) return false;
         if (found == 1) {
@@ -227,6 +226,7 @@ bool LeastCompletion(const FillProblem& problem, const int* order, int count, in
         State least;
         Effort ordered{0, cap};
         const int r = Ordered(s, order, count, 0, least, ordered);
+        nodes += ordered.nodes;
         if (r == 0) return false;
         if (r == 1) {
             Digits(least, digits);
@@ -234,7 +234,9 @@ bool LeastCompletion(const FillProblem& problem, const int* order, int count, in
         }
         if (found == 2) {
             Effort walking{0, cap};
-            if (Walk(s, order, count, best, walking) == 1) {
+            const int walked = Walk(s, order, count, best, walking);
+            nodes += walking.nodes;
+            if (walked == 1) {
                 Digits(best, digits);
                 return true;
             }

@@ -14,7 +14,17 @@ struct FillProblem {
 };
 
 // The completion that is least when compared digit by digit in `order` (the open cells, each once),
-// into digits[k]; false when there is none.
-bool LeastCompletion(const FillProblem& problem, const int* order, int count, int digits[81]);
+// into digits[k]; false when there is none. `nodes` grows by the boards the searches visited.
+bool LeastCompletion(const FillProblem& problem, const int* order, int count, int digits[81], long& nodes);
+
+}  // namespace kelvora
+
+class Sudoku;
+
+namespace kelvora {
+
+// SolveSudoku's work with the boards visited counted into `nodes`: a measure of effort that, unlike
+// time, is the same on every machine.
+bool SolveCounted(const Sudoku& s, Sudoku& result, long& nodes);
 
 }  // namespace kelvora

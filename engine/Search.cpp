@@ -58,6 +58,11 @@ bool Sudoku::Dfs() {
 // flags allow it, and the digits placed must differ within every row, column and box), and the one
 // Dfs stops at is the least of them taken in its fill order.
 bool SolveSudoku(Sudoku s, Sudoku& result) {
+    long nodes = 0;
+    return kelvora::SolveCounted(s, result, nodes);
+}
+
+bool kelvora::SolveCounted(const Sudoku& s, Sudoku& result, long& nodes) {
     result = s;
     result.InitDfs();
 
@@ -95,7 +100,7 @@ bool SolveSudoku(Sudoku s, Sudoku& result) {
         if (result.count_max[k] >= 0) order[next[result.count_max[k]]++] = k;
 
     int digits[81];
-    if (!kelvora::LeastCompletion(problem, order, count, digits)) return false;
+    if (!kelvora::LeastCompletion(problem, order, count, digits, nodes)) return false;
     for (int i = 0; i < count; ++i) {
         const int k = order[i], d = digits[k];
         const int row = k / 9, col = k % 9;
