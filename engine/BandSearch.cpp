@@ -238,9 +238,14 @@ bool Propagate(Board& s) {
     return true;
 }
 
-// The pending cell to branch on: one with two digits if there is one, else one with the fewest.
+// The pending cell to branch on: of the cells with two digits, the one that sees the most pending
+// cells, as its digit settles most elsewhere; else one with the fewest digits. Taking the first
+// cell with two digits instead was tried: on the 375 forum-hardest puzzles counting to two took
+// 532 boards on average and 1831 at worst, against 332 and 1467 this way (the top1465 set: 38 and
+// 565 against 22 and 237); favouring cells whose peers can take its digits saved a little more on
+// the hardest puzzles and lost as much on the 17-digit ones.
 int BranchCell(const Board& s) {
-    int best = -1, bestN = 10;
+    int best = -1, bestScore = -1;
     for (int band = 0; band < 3; ++band) {
         const Word open = s.pending[band];
         if (open == 0) continue;
@@ -251,8 +256,17 @@ int BranchCell(const Board& s) {
             twos |= ones & c;
             ones |= c;
         }
-        if (const Word pairs = open & twos & ~threes) return band * 27 + std::countr_zero(pairs);
-        for (Word m = open; m != 0; m &= m - 1) {
+        for (Word m = open & twos & ~threes; m != 0; m &= m - 1) {
+            const int k = band * 27 + std::countr_zero(m);
+            int score = 0;
+            for (int b = 0; b < 3; ++b) score += BandBits(kCells.peers[k][b] & s.pending[b]);
+            if (score > bestScore) bestScore = score, best = k;
+        }
+    }
+    if (best >= 0) return best;
+    int bestN = 10;
+    for (int band = 0; band < 3; ++band)
+        for (Word m = s.pending[band]; m != 0; m &= m - 1) {
             const int i = std::countr_zero(m);
             int n = 0;
             for (int d = 0; d < 9; ++d) n += s.cand[band][d] >> i & 1;
@@ -261,7 +275,6 @@ int BranchCell(const Board& s) {
                 best = band * 27 + i;
             }
         }
-    }
     return best;
 }
 
