@@ -44,6 +44,20 @@ struct Cells {
 };
 constexpr Cells kCells;
 
+// The cells of each unit: rows 0-8, columns 9-17, boxes 18-26.
+struct UnitCells {
+    std::uint8_t at[27][9];
+    constexpr UnitCells() : at{} {
+        for (int i = 0; i < 9; ++i)
+            for (int j = 0; j < 9; ++j) {
+                at[i][j] = static_cast<std::uint8_t>(i * 9 + j);
+                at[9 + i][j] = static_cast<std::uint8_t>(j * 9 + i);
+                at[18 + i][j] = static_cast<std::uint8_t>(((i / 3) * 3 + j / 3) * 9 + (i % 3) * 3 + j % 3);
+            }
+    }
+};
+constexpr UnitCells kUnitCells;
+
 // The crossings of a band's rows with its boxes as nine bits, row * 3 + box: `of` gives a row's three
 // crossings that hold a place (from its nine cells), `cells` turns crossings back into cells, `shrink`
 // removes the crossings that pointing and claiming rule out. A row whose places lie in one box puts
@@ -324,6 +338,54 @@ unsigned DigitsOf(const Board& s, int k) {
 
 bool Solved(const Board& s) { return (s.pending[0] | s.pending[1] | s.pending[2]) == 0; }
 
+// Augmenting-path matching of up to nine left vertices to nine right ones, adjacency as bit masks.
+class Matching {
+public:
+    explicit Matching(const unsigned adj[9]) : adj_(adj) {
+        for (int& r : leftOf_) r = -1;
+    }
+    bool Add(int l) {
+        unsigned visited = 0;
+        return Augment(l, visited);
+    }
+
+private:
+    bool Augment(int l, unsigned& visited) {
+        for (unsigned free = adj_[l] & ~visited; free != 0; free &= free - 1) {
+            const int r = std::countr_zero(free);
+            visited |= 1u << r;
+            if (leftOf_[r] < 0 || Augment(leftOf_[r], visited)) {
+                leftOf_[r] = l;
+                return true;
+            }
+        }
+        return false;
+    }
+    const unsigned* adj_;
+    int leftOf_[9];
+};
+
+// Whether every row, column and box can give its pending cells distinct digits that they can still
+// take: a matching of cells to digits, unit by unit. It fails where some cells of a unit share fewer
+// digits than they are (two cells left with the same two digits and a third among them, say), long
+// before any single cell or digit runs out, and no single-placement rule sees that.
+bool Matched(const Board& s) {
+    unsigned digits[81] = {};
+    for (int band = 0; band < 3; ++band)
+        for (int d = 0; d < 9; ++d)
+            for (Word m = s.cand[band][d]; m != 0; m &= m - 1) digits[band * 27 + std::countr_zero(m)] |= 1u << d;
+    for (int u = 0; u < 27; ++u) {
+        unsigned adj[9];
+        int n = 0;
+        for (int k : kUnitCells.at[u])
+            if (s.digit[k] == 0 && digits[k] != 0) adj[n++] = digits[k];
+        Matching m(adj);
+        for (int i = 0; i < n; ++i)
+            if (!m.Add(i)) return false;
+    }
+    return true;
+}
+
 // Boards a search may still visit. Every search here is complete within its budget, so an answer
 // given within budget is exact; a search over budget says nothing.
 struct Effort {
@@ -340,6 +402,19 @@ constexpr int kOver = -1;
 // with an equal share the worst of 3000 random boards of 0-11 digits took 2086 boards, with four
 // times as much 804 (sixteen times: the same 804, and more on boards with several completions).
 constexpr long kFirstBudget = 256;
+
+// Ordered answers exactly whenever it finishes, unique completion or not, so it gets a short first
+// try before the count: on boards with several completions the count can lose itself for thousands
+// of boards below a wrong guess where Ordered needs a few dozen (a nearly empty board took 1899
+// boards to count to two, and 33 in order). With 64 boards for this try the forum-hardest puzzles
+// took 261 boards on average instead of 330, the worst nearly empty board 862 instead of 1932, and
+// the 17-digit puzzles 2.4 instead of 2.0; 8 and 32 boards helped the nearly empty ones less.
+constexpr long kOrderedFirst = 64;
+
+// Counts past this many boards check the cells-to-digits matching of every unit at each board. At
+// 64 the matching cost the forum-hardest puzzles half as many instructions again, at 256 an eighth,
+// and both brought the worst sparse board without completion from 2140 boards to 118.
+constexpr long kMatchAfter = 256;
 constexpr long kWalkShare = 4;
 
 // The placements that one of which must hold, to branch on: the digits of a cell with the fewest or,
@@ -376,6 +451,9 @@ int CountFrom(Board& s, int limit, Board* first, Effort& effort) {
         if (first) *first = s;
         return 1;
     }
+    // The matching costs as much as a few boards: it runs on the first board, where sparse boards
+    // without completion most often show their flaw, and on every board once a count has grown long.
+    if ((effort.nodes == 1 || effort.nodes > kMatchAfter) && !Matched(s)) return 0;
     const Choice c = Branch(s);
     int found = 0;
     for (int i = 0; i < c.n; ++i) {
@@ -483,6 +561,13 @@ int Count(const Board& b, int limit, Board* first, long& nodes) {
 // and twice as many on the worst, more than the boards with several completions gained.)
 bool Least(const Board& b, const int* order, int count, Board& out, long& nodes) {
     Board s = b, any;
+    {
+        Effort first{0, kOrderedFirst};
+        const int r = Ordered(s, order, count, 0, out, first);
+        nodes += first.nodes;
+        if (r != kOver) return r == 1;
+        s = b;
+    }
     Effort counting{0, -1UL >> 1};
     const int found = CountFrom(s, 2, &any, counting);
     nodes += counting.nodes;
