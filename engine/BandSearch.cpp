@@ -148,6 +148,21 @@ void Place(Board& s, int k, int d) {
     s.digit[k] = static_cast<std::uint8_t>(d + 1);
 }
 
+// Place for a cell whose only digit is d: no other digit loses a place there.
+void PlaceSingle(Board& s, int k, int d) {
+    const int band = kCells.band[k];
+    s.cand[band][d] &= ~kCells.bit[k];
+    s.dirty |= Word{1} << (d * 3 + band) | kCellsOf(band);
+    for (int b = 0; b < 3; ++b)
+        if (s.cand[b][d] & kCells.peers[k][b]) {
+            s.cand[b][d] &= ~kCells.peers[k][b];
+            s.dirty |= Word{1} << (d * 3 + b) | kCellsOf(b);
+        }
+    s.pending[band] &= ~kCells.bit[k];
+    s.need[d] &= ~kCells.units[k];
+    s.digit[k] = static_cast<std::uint8_t>(d + 1);
+}
+
 // Cells down to one digit, and digits with one place left in a unit that lacks them, are placed;
 // crossings are narrowed; until nothing changes. False when a cell or a lacking unit has no place.
 bool Propagate(Board& s) {
@@ -169,7 +184,7 @@ bool Propagate(Board& s) {
                 int d = 0;
                 while (d < 9 && !(s.cand[band][d] >> i & 1)) ++d;
                 if (d == 9) return false;  // lost its digit to a single placed just now
-                Place(s, band * 27 + i, d);
+                PlaceSingle(s, band * 27 + i, d);
             }
         }
         for (int d = 0; d < 9; ++d) {
@@ -411,10 +426,7 @@ constexpr long kFirstBudget = 256;
 // the 17-digit puzzles 2.4 instead of 2.0; 8 and 32 boards helped the nearly empty ones less.
 constexpr long kOrderedFirst = 64;
 
-// Counts past this many boards check the cells-to-digits matching of every unit at each board. At
-// 64 the matching cost the forum-hardest puzzles half as many instructions again, at 256 an eighth,
-// and both brought the worst sparse board without completion from 2140 boards to 118.
-constexpr long kMatchAfter = 256;
+
 constexpr long kWalkShare = 4;
 
 // The placements that one of which must hold, to branch on: the digits of a cell with the fewest or,
@@ -451,9 +463,11 @@ int CountFrom(Board& s, int limit, Board* first, Effort& effort) {
         if (first) *first = s;
         return 1;
     }
-    // The matching costs as much as a few boards: it runs on the first board, where sparse boards
-    // without completion most often show their flaw, and on every board once a count has grown long.
-    if ((effort.nodes == 1 || effort.nodes > kMatchAfter) && !Matched(s)) return 0;
+    // The matching costs as much as a board or two, so it runs on the first board only, where sparse
+    // boards without completion show their flaw: it brought the worst of them from 2140 boards to 118.
+    // Running it on every board of counts past 256 (or 1024) boards changed nothing on those and
+    // cost the forum-hardest puzzles an eighth more instructions.
+    if (effort.nodes == 1 && !Matched(s)) return 0;
     const Choice c = Branch(s);
     int found = 0;
     for (int i = 0; i < c.n; ++i) {
