@@ -1,20 +1,23 @@
-// Speed of SolveSudoku: the top1465 set (mean and worst puzzle) and the hardest kinds of board found so far.
+// Speed of SolveSudoku on each puzzle set and family of hard boards: mean time and the slowest board.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "engine/LeastCompletion.h"
 #include "engine/Sudoku.h"
 
 namespace {
 
-// The puzzle set: the first argument that is not a benchmark flag, else $KELVORA_TOP1465, else the
-// path fixed at build time (the shared folder beside the checkout).
-std::string gSetPath = KELVORA_TOP1465;
+// The folder of puzzle sets: the first argument that is not a benchmark flag, else
+// $KELVORA_BENCH_DATA, else bench/data of the checkout.
+std::string gDataDir = KELVORA_BENCH_DATA;
 
 Sudoku Board(const std::string& cells) {
     Sudoku s;
@@ -23,94 +26,138 @@ Sudoku Board(const std::string& cells) {
     return s;
 }
 
-const std::vector<Sudoku>& PuzzleSet() {
-    static const std::vector<Sudoku> boards = [] {
-        std::vector<Sudoku> out;
-        std::ifstream in(gSetPath);
-        for (std::string line; std::getline(in, line);)
-            if (line.size() >= 81 && line[0] != '#') out.push_back(Board(line));
-        return out;
-    }();
-    return boards;
+std::vector<std::string> Lines(const std::string& name) {
+    std::vector<std::string> out;
+    std::ifstream in(gDataDir + "/" + name + ".txt");
+    for (std::string line; std::getline(in, line);)
+        if (line.size() >= 81 && line[0] != '#') out.push_back(line.substr(0, 81));
+    return out;
 }
 
-// Each iteration solves the whole set; counters give the mean and the slowest puzzle in microseconds.
-void BM_Top1465(benchmark::State& state) {
-    const std::vector<Sudoku>& boards = PuzzleSet();
+std::vector<Sudoku> FromFile(const std::string& name) {
+    std::vector<Sudoku> out;
+    for (const std::string& line : Lines(name)) out.push_back(Board(line));
+    return out;
+}
+
+// Flags the game can leave: a digit of a 17-digit puzzle typed over with another that breaks no
+// rule, sometimes typed back, so the flags keep digits that are no longer on the board.
+std::vector<Sudoku> StaleFlags() {
+    std::vector<Sudoku> out;
+    const std::vector<std::string> puzzles = Lines("17clue");
+    std::mt19937 rng(4242);
+    for (int i = 0; i < 1000 && !puzzles.empty(); ++i) {
+        Sudoku s = Board(puzzles[rng() % puzzles.size()]);
+        for (int tries = 0, changed = 0; tries < 100 && changed < 1 + i % 3; ++tries) {
+            const int k = static_cast<int>(rng() % 81), r = k / 9, c = k % 9, old = s.num[r][c];
+            const int d = 1 + static_cast<int>(rng() % 9);
+            if (old == 0 || d == old) continue;
+            Sudoku t = s;
+            t.Insert(r, c, d);
+            if (!t.IsNotWrong()) continue;
+            if (rng() % 2) t.Insert(r, c, old);
+            s = t;
+            ++changed;
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+// Every flag cleared by hand while the digits stay, as only code writing the fields can leave them:
+// units then have spare digits and the general search answers.
+std::vector<Sudoku> ClearedFlags() {
+    std::vector<Sudoku> out;
+    const std::vector<std::string> puzzles = Lines("17clue");
+    std::mt19937 rng(4343);
+    for (int i = 0; i < 200 && !puzzles.empty(); ++i) {
+        std::string cells = puzzles[rng() % puzzles.size()];
+        for (int drop = static_cast<int>(rng() % 8); drop > 0; --drop) cells[rng() % 81] = '0';
+        Sudoku s = Board(cells);
+        for (int u = 0; u < 9; ++u)
+            for (int d = 0; d < 10; ++d) s.countRow[u][d] = s.countCol[u][d] = s.countGe[u][d] = false;
+        out.push_back(s);
+    }
+    return out;
+}
+
+struct Family {
+    const char* name;
+    std::function<std::vector<Sudoku>()> boards;
+};
+
+// Each iteration solves the whole family. Counters: the mean time of a board, the slowest board
+// (its best time over the iterations, so that a busy machine does not make one board look slow),
+// the line of that board, and the most nodes a board took.
+void BM_Family(benchmark::State& state, const Family& family) {
+    const std::vector<Sudoku> boards = family.boards();
     if (boards.empty()) {
-        state.SkipWithError(("no puzzles read from " + gSetPath).c_str());
+        state.SkipWithError(("no boards for " + std::string(family.name) + " in " + gDataDir).c_str());
         return;
     }
-    double worst = 0, total = 0;
-    long solved = 0, runs = 0;
+    std::vector<double> best(boards.size(), 1e300);
+    double total = 0;
+    long runs = 0, solved = 0;
     for (auto _ : state) {
-        for (const Sudoku& b : boards) {
+        solved = 0;
+        for (std::size_t i = 0; i < boards.size(); ++i) {
             Sudoku out;
             const auto t0 = std::chrono::steady_clock::now();
-            const bool ok = SolveSudoku(b, out);
+            const bool ok = SolveSudoku(boards[i], out);
             const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
             benchmark::DoNotOptimize(out);
             total += us;
-            if (us > worst) worst = us;
+            best[i] = std::min(best[i], us);
             solved += ok;
         }
         ++runs;
     }
-    state.counters["puzzles"] = static_cast<double>(boards.size());
-    state.counters["solved"] = static_cast<double>(solved) / static_cast<double>(runs);
-    state.counters["mean_us"] = total / static_cast<double>(runs * boards.size());
-    state.counters["max_us"] = worst;
-    state.SetItemsProcessed(static_cast<long>(runs * boards.size()));
-}
-BENCHMARK(BM_Top1465)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// The slowest boards of each kind met while testing: nearly empty boards with many completions,
-// sparse boards with one digit fixed wrongly, puzzles whose least completion takes a long walk,
-// boards with repeated digits, boards whose flags were cleared by hand.
-struct Kind {
-    const char* name;
-    const char* cells;
-    bool flagsCleared = false;  // every flag dropped after the digits are entered
-} const kKinds[] = {
-    {"empty", "000000000000000000000000000000000000000000000000000000000000000000000000000000000"},
-    {"three_clues", "000000000000000000000000000000000000000000000000900400000000000000000000000009000"},
-    {"sparse_several", "000000008000500000000000000700000000000000702000000000000000000000000000000000000"},
-    {"sparse_long_walk", "070000000000000000000000000000600000001000000620540000006129000100000090300050000"},
-    {"sparse_scattered", "000002000000000000000000000000030000000040000000000000000000000000000400000000000"},
-    {"none_after_change", "005000001004000000000000004000000000040300850003800006078009030009000000030000000"},
-    {"repeats_sparse", "000000000700000000000000010000000000600000202000000000001000002070006000000000000"},
-    {"unique_hard", "000000010400000000020000000000050407008000300001090000300400200050100000000806000"},
-    {"no_completion_fast", "123456780000000009000000000000000000000000000000000000000000000000000000000000000"},
-    // Flags that miss the digits leave units with spare digits, where nothing is forced.
-    {"flags_cleared", "000003000000000000000005000000000000030200000000900000060000000080140000040009000", true},
-};
-
-void BM_Kind(benchmark::State& state, const Kind& kind) {
-    Sudoku b = Board(kind.cells);
-    if (kind.flagsCleared)
-        for (int u = 0; u < 9; ++u)
-            for (int d = 0; d < 10; ++d) b.countRow[u][d] = b.countCol[u][d] = b.countGe[u][d] = false;
-    for (auto _ : state) {
+    const auto worst = std::max_element(best.begin(), best.end()) - best.begin();
+    long maxNodes = 0;
+    for (const Sudoku& b : boards) {
         Sudoku out;
-        benchmark::DoNotOptimize(SolveSudoku(b, out));
-        benchmark::DoNotOptimize(out);
+        long nodes = 0;
+        kelvora::SolveCounted(b, out, nodes);
+        maxNodes = std::max(maxNodes, nodes);
     }
+    state.counters["boards"] = static_cast<double>(boards.size());
+    state.counters["solved"] = static_cast<double>(solved);
+    state.counters["mean_us"] = total / static_cast<double>(runs * static_cast<long>(boards.size()));
+    state.counters["max_us"] = best[worst];
+    state.counters["max_line"] = static_cast<double>(worst + 1);
+    state.counters["max_nodes"] = static_cast<double>(maxNodes);
+    state.SetItemsProcessed(runs * static_cast<long>(boards.size()));
 }
+
+const Family kFamilies[] = {
+    {"easy", [] { return FromFile("easy"); }},
+    {"17clue", [] { return FromFile("17clue"); }},
+    {"top1465", [] { return FromFile("top1465"); }},
+    {"hardest1106", [] { return FromFile("hardest1106"); }},
+    {"sparse_unsolvable", [] { return FromFile("sparse_unsolvable"); }},
+    {"several_completions", [] { return FromFile("several_completions"); }},
+    {"nearly_empty", [] { return FromFile("nearly_empty"); }},
+    {"empty", [] { return std::vector<Sudoku>(1); }},
+    {"stale_flags", StaleFlags},
+    {"cleared_flags", ClearedFlags},
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const char* env = std::getenv("KELVORA_TOP1465")) gSetPath = env;
-    // A plain argument (not --benchmark_...) names the puzzle set.
+    if (const char* env = std::getenv("KELVORA_BENCH_DATA")) gDataDir = env;
+    // A plain argument (not --benchmark_...) names the data folder.
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
-        if (argv[i][0] != '-') gSetPath = argv[i];
+        if (argv[i][0] != '-') gDataDir = argv[i];
         else argv[kept++] = argv[i];
     }
     argc = kept;
-    for (const Kind& k : kKinds)
-        benchmark::RegisterBenchmark((std::string("BM_Kind/") + k.name).c_str(), BM_Kind, k)
-            ->Unit(benchmark::kMicrosecond);
+    // Three rounds: each board's best of three is its time, as for the whole-process figures.
+    for (const Family& f : kFamilies)
+        benchmark::RegisterBenchmark((std::string("BM_Solve/") + f.name).c_str(), BM_Family, f)
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

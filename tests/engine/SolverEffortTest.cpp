@@ -1,0 +1,76 @@
+// The solver keeps its pruning: the hardest boards of each kind are answered within a count of boards visited.
+#include <gtest/gtest.h>
+
+#include "EngineTestKit.h"
+#include "engine/LeastCompletion.h"
+#include "engine/Sudoku.h"
+
+namespace {
+
+using enginetest::Board;
+
+// A completed board keeps the given digits and breaks no rule.
+::testing::AssertionResult CompletesTheGivens(const Sudoku& given, const Sudoku& out) {
+    for (int k = 0; k < 81; ++k) {
+        const int r = k / 9, c = k % 9;
+        if (out.num[r][c] < 1 || out.num[r][c] > 9) return ::testing::AssertionFailure() << "cell " << k << " empty";
+        if (given.num[r][c] != 0 && given.num[r][c] != out.num[r][c])
+            return ::testing::AssertionFailure() << "given digit changed at cell " << k;
+    }
+    if (!out.IsNotWrong()) return ::testing::AssertionFailure() << "a rule is broken: " << enginetest::Digits(out);
+    return ::testing::AssertionSuccess();
+}
+
+struct Hard {
+    const char* kind;
+    const char* cells;
+    bool solvable;
+    long budget;  // boards visited; about three times what the solver needs today
+    bool flagsCleared = false;
+};
+
+// The slowest boards, counted in boards visited, of the benchmark's sets and families (today's
+// counts in the comments). A search that loses its pruning needs thousands of times as many.
+const Hard kHardest[] = {
+    // forum hardest 1106: 1532, 1332, 1258
+    {"hardest", "003900000400080036008000100040060073800000010000002000004070068600000000700000500", true, 5000},
+    {"hardest", "003000000400080036008000100040060073000900000000002005004070068600000000700600500", true, 5000},
+    {"hardest", "100000780006080100009000006000004050600590001900010008002000000000300000800060007", true, 5000},
+    // top1465: 302; 17 digits: 696, 416
+    {"top1465", "000300250000040030100000000038000020000060004005000000020800000000500700600000100", true, 1000},
+    {"17 digits", "000000001000000002003045000000000040000670100005000000000002030060000000170080900", true, 2000},
+    {"17 digits", "000000000000001002034000050000000030000060040100002000006000007050430000200800000", true, 1500},
+    // sparse boards without completion: 118, 86; 2140 and 5348 before the search branched on a
+    // digit's places and matched each unit's cells to digits
+    {"no completion", "000000000000000012003007005000006008000070300120000000000020000009000400060150000", false, 400},
+    {"no completion", "000000001000000002000004000000000030000150000046000070000005060007030400190020000", false, 400},
+    {"no completion", "000000000000000012003045000000000400006000000010207000000800000004030500070000300", false, 400},
+    {"no completion", "001000840000000000020130000100000000000000003570300000010003004080071002000000001", false, 400},
+    // several completions, the least one wanted: 532, 498
+    {"several", "000000000000001002003000040000006000005000000010078600000540003060000100700000000", true, 1600},
+    {"several", "000000001000000200000056000000000007000200000087000090000307000100000009300004000", true, 1500},
+    // nearly empty: 1052, 974, and the empty board: 180
+    {"nearly empty", "000000000000000000000000000000000000000000750000000000000000000000000000000003000", true, 3200},
+    {"nearly empty", "000000000000000100000000000000000000000000300000000000000000000004000000000000020", true, 3000},
+    {"empty", "000000000000000000000000000000000000000000000000000000000000000000000000000000000", true, 600},
+    // flags cleared by hand, so units have spare digits and the general search answers: 179
+    {"flags cleared", "000003000000000000000005000000000000030200000000900000060000000080140000040009000", true, 600, true},
+};
+
+TEST(SolverEffort, HardestBoardsOfEachKindStayWithinTheirBudget) {
+    for (const Hard& h : kHardest) {
+        SCOPED_TRACE(std::string(h.kind) + " " + h.cells);
+        Sudoku board = Board(h.cells);
+        if (h.flagsCleared)
+            for (int u = 0; u < 9; ++u)
+                for (int d = 0; d < 10; ++d) board.countRow[u][d] = board.countCol[u][d] = board.countGe[u][d] = false;
+        Sudoku out;
+        long nodes = 0;
+        ASSERT_EQ(kelvora::SolveCounted(board, out, nodes), h.solvable);
+        EXPECT_LE(nodes, h.budget);
+        // With the flags cleared the givens bind nothing, so only regular boards must obey the rules.
+        if (h.solvable && !h.flagsCleared) EXPECT_TRUE(CompletesTheGivens(board, out));
+    }
+}
+
+}  // namespace
