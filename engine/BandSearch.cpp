@@ -163,60 +163,98 @@ void PlaceSingle(Board& s, int k, int d) {
     s.digit[k] = static_cast<std::uint8_t>(d + 1);
 }
 
-// Cells down to one digit, and digits with one place left in a unit that lacks them, are placed;
-// crossings are narrowed; until nothing changes. False when a cell or a lacking unit has no place.
+// Cells down to one digit, and digits with one place left in a unit that lacks them, are placed
+// until none is left; then the crossings of lines with boxes are narrowed for the digits that lost
+// places, and if that removed anything the singles go on. False when a cell or a lacking unit has
+// no place left. Singles are cheap and settle most of a puzzle by themselves, so they run first:
+// narrowing the crossings in the same pass as the singles, each time a digit had lost a place,
+// cost the 17-digit puzzles a third more instructions for the same result.
 bool Propagate(Board& s) {
-    while (s.dirty != 0) {
-        // Bands whose cells lost digits since the last pass, then the digits that lost places.
-        for (int band = 0; band < 3; ++band) {
-            if (!(s.dirty & kCellsOf(band))) continue;
-            s.dirty &= ~kCellsOf(band);
-            const Word open = s.pending[band];
-            if (open == 0) continue;
-            Word ones = 0, twos = 0;
-            for (int d = 0; d < 9; ++d) {
-                twos |= ones & s.cand[band][d];
-                ones |= s.cand[band][d];
+    Word crossed = 0;  // digit * 3 + band: lost places since its crossings were last narrowed
+    for (;;) {
+        while (s.dirty != 0) {
+            for (int band = 0; band < 3; ++band) {
+                if (!(s.dirty & kCellsOf(band))) continue;
+                s.dirty &= ~kCellsOf(band);
+                const Word open = s.pending[band];
+                if (open == 0) continue;
+                Word ones = 0, twos = 0;
+                for (int d = 0; d < 9; ++d) {
+                    twos |= ones & s.cand[band][d];
+                    ones |= s.cand[band][d];
+                }
+                if (open & ~ones) return false;
+                for (Word singles = open & ~twos; singles != 0; singles &= singles - 1) {
+                    const int i = std::countr_zero(singles);
+                    int d = 0;
+                    while (d < 9 && !(s.cand[band][d] >> i & 1)) ++d;
+                    if (d == 9) return false;  // lost its digit to a single placed just now
+                    PlaceSingle(s, band * 27 + i, d);
+                }
             }
-            if (open & ~ones) return false;
-            for (Word singles = open & ~twos; singles != 0; singles &= singles - 1) {
-                const int i = std::countr_zero(singles);
-                int d = 0;
-                while (d < 9 && !(s.cand[band][d] >> i & 1)) ++d;
-                if (d == 9) return false;  // lost its digit to a single placed just now
-                PlaceSingle(s, band * 27 + i, d);
+            for (int d = 0; d < 9; ++d) {
+                const Word mine = s.dirty >> (3 * d) & 7;
+                if (mine == 0) continue;
+                s.dirty &= ~(mine << (3 * d));
+                crossed |= mine << (3 * d);
+                for (int band = 0; band < 3; ++band) {
+                    if (!(mine >> band & 1)) continue;
+                    Word m = s.cand[band][d];
+                    const Word rows = static_cast<Word>((m & kRow) != 0) | static_cast<Word>((m >> 9 & kRow) != 0) << 1 |
+                                      static_cast<Word>((m >> 18) != 0) << 2;
+                    const Word boxes = static_cast<Word>((m & kBox[0]) != 0) | static_cast<Word>((m & kBox[1]) != 0) << 1 |
+                                       static_cast<Word>((m & kBox[2]) != 0) << 2;
+                    if ((s.need[d] >> (3 * band) & 7) & ~rows) return false;
+                    if ((s.need[d] >> (18 + 3 * band) & 7) & ~boxes) return false;
+                    for (int r = 0; r < 3; ++r) {
+                        const Word row = m >> (9 * r) & kRow;
+                        if (Single(row)) {
+                            Place(s, band * 27 + 9 * r + std::countr_zero(row), d);
+                            m = s.cand[band][d];
+                        }
+                    }
+                    for (int x = 0; x < 3; ++x) {
+                        const Word box = m & kBox[x];
+                        if (Single(box)) {
+                            Place(s, band * 27 + std::countr_zero(box), d);
+                            m = s.cand[band][d];
+                        }
+                    }
+                }
+                Word ones = 0, twos = 0;
+                for (int band = 0; band < 3; ++band)
+                    for (int r = 0; r < 3; ++r) {
+                        const Word row = s.cand[band][d] >> (9 * r) & kRow;
+                        twos |= ones & row;
+                        ones |= row;
+                    }
+                if ((s.need[d] >> 9 & kRow) & ~ones) return false;
+                for (Word cols = ones & ~twos; cols != 0; cols &= cols - 1) {
+                    const int col = std::countr_zero(cols);
+                    for (int band = 0; band < 3; ++band) {
+                        const Word hit = s.cand[band][d] & (Word{0x40201} << col);
+                        if (hit) {
+                            Place(s, band * 27 + std::countr_zero(hit), d);
+                            break;
+                        }
+                    }
+                }
             }
         }
+        if (crossed == 0) return true;
         for (int d = 0; d < 9; ++d) {
-            if (!(s.dirty >> (3 * d) & 7)) continue;
-            
+            const Word mine = crossed >> (3 * d) & 7;
+            if (mine == 0) continue;
+            // Rows against boxes, band by band.
             for (int band = 0; band < 3; ++band) {
-                if (!(s.dirty >> (3 * d + band) & 1)) continue;
-                s.dirty &= ~(Word{1} << (3 * d + band));
-                Word m = s.cand[band][d];
+                if (!(mine >> band & 1)) continue;
+                const Word m = s.cand[band][d];
                 const int at = kCross.of[m & kRow] | kCross.of[m >> 9 & kRow] << 3 | kCross.of[m >> 18] << 6;
                 const int left = kCross.shrink[at];
                 if (left & 0x200) return false;
                 if (left != at) {
-                    m = s.cand[band][d] &= kCross.cells[left];
+                    s.cand[band][d] = m & kCross.cells[left];
                     s.dirty |= Word{1} << (3 * d + band) | kCellsOf(band);
-                }
-                const Word rowsLacking = s.need[d] >> (3 * band) & 7, boxesLacking = s.need[d] >> (18 + 3 * band) & 7;
-                if (rowsLacking & ~Word{kCross.rows[left]}) return false;
-                if (boxesLacking & ~Word((left | left >> 3 | left >> 6) & 7)) return false;
-                for (int r = 0; r < 3; ++r) {
-                    const Word row = m >> (9 * r) & kRow;
-                    if (Single(row)) {
-                        Place(s, band * 27 + 9 * r + std::countr_zero(row), d);
-                        m = s.cand[band][d];
-                    }
-                }
-                for (int x = 0; x < 3; ++x) {
-                    const Word box = m & kBox[x];
-                    if (Single(box)) {
-                        Place(s, band * 27 + std::countr_zero(box), d);
-                        m = s.cand[band][d];
-                    }
                 }
             }
             // Columns against boxes, stack by stack: the columns of each band that hold a place, three
@@ -244,27 +282,10 @@ bool Propagate(Board& s) {
                         s.dirty |= Word{1} << (3 * d + band) | kCellsOf(band);
                     }
                 }
-            Word ones = 0, twos = 0;
-            for (int band = 0; band < 3; ++band)
-                for (int r = 0; r < 3; ++r) {
-                    const Word row = s.cand[band][d] >> (9 * r) & kRow;
-                    twos |= ones & row;
-                    ones |= row;
-                }
-            if ((s.need[d] >> 9 & kRow) & ~ones) return false;
-            for (Word cols = ones & ~twos; cols != 0; cols &= cols - 1) {
-                const int col = std::countr_zero(cols);
-                for (int band = 0; band < 3; ++band) {
-                    const Word hit = s.cand[band][d] & (Word{0x40201} << col);
-                    if (hit) {
-                        Place(s, band * 27 + std::countr_zero(hit), d);
-                        break;
-                    }
-                }
-            }
         }
+        crossed = 0;
+        if (s.dirty == 0) return true;
     }
-    return true;
 }
 
 // The pending cell to branch on: of the cells with two digits, the one that sees the most pending
@@ -526,33 +547,55 @@ int Walk(const Board& b, const int* order, int count, Board& best, Effort& effor
 
 }  // namespace
 
-Start Begin(const FillProblem& problem, Board& s) {
-    s = Board{};
+Start Begin(const Word open[3], const unsigned used[27], Board& s) {
     s.dirty = (Word{1} << 30) - 1;
-    // Open cells and the union of their digits, unit by unit (rows, columns, boxes as in `need`).
-    int open[27] = {};
-    unsigned digits[27] = {};
-    for (int k = 0; k < 81; ++k) {
-        if (!problem.open[k]) continue;
-        const unsigned allowed = problem.allowed[k] & 0x1FF;
-        if (allowed == 0) return Start::kNone;
-        const int band = kCells.band[k], r = k / 9, c = k % 9, x = 18 + (r / 3) * 3 + c / 3;
-        const Word bit = kCells.bit[k];
-        s.pending[band] |= bit;
-        for (unsigned m = allowed; m != 0; m &= m - 1) s.cand[band][std::countr_zero(m)] |= bit;
-        ++open[r];
-        ++open[9 + c];
-        ++open[x];
-        digits[r] |= allowed;
-        digits[9 + c] |= allowed;
-        digits[x] |= allowed;
+    for (int b = 0; b < 3; ++b) s.pending[b] = open[b];
+    for (std::uint8_t& d : s.digit) d = 0;
+    // Per digit, the rows, columns and boxes whose flags mark it used.
+    unsigned usedIn[3][9] = {};
+    for (int kind = 0; kind < 3; ++kind)
+        for (int u = 0; u < 9; ++u)
+            for (unsigned m = used[kind * 9 + u]; m != 0; m &= m - 1) usedIn[kind][std::countr_zero(m)] |= 1u << u;
+    // A cell may take a digit unless its row, column or box has it; the three bands' rows and boxes
+    // by table, columns by spreading nine bits down the band.
+    constexpr Word kRows[8] = {0, 0x1FF, 0x3FE00, 0x3FFFF, 0x7FC0000, 0x7FC01FF, 0x7FFFE00, 0x7FFFFFF};
+    constexpr Word kBoxes[8] = {0, kBox[0], kBox[1], kBox[0] | kBox[1], kBox[2], kBox[0] | kBox[2], kBox[1] | kBox[2],
+                                kBox[0] | kBox[1] | kBox[2]};
+    Word some[3] = {0, 0, 0};
+    for (int d = 0; d < 9; ++d) {
+        const Word columns = usedIn[1][d] * Word{0x40201};
+        Word cols = 0, rows = 0, boxes = 0;
+        for (int b = 0; b < 3; ++b) {
+            const Word m = open[b] & ~(kRows[usedIn[0][d] >> (3 * b) & 7] | columns | kBoxes[usedIn[2][d] >> (3 * b) & 7]);
+            s.cand[b][d] = m;
+            some[b] |= m;
+            cols |= m | m >> 9 | m >> 18;
+            rows |= static_cast<Word>(kCross.rows[kCross.of[m & kRow] | kCross.of[m >> 9 & kRow] << 3 |
+                                                  kCross.of[m >> 18] << 6])
+                    << (3 * b);
+            boxes |= static_cast<Word>((m & kBox[0]) != 0) << (3 * b) | static_cast<Word>((m & kBox[1]) != 0) << (3 * b + 1) |
+                     static_cast<Word>((m & kBox[2]) != 0) << (3 * b + 2);
+        }
+        s.need[d] = rows | (cols & kRow) << 9 | boxes << 18;
     }
+    for (int b = 0; b < 3; ++b)
+        if (open[b] & ~some[b]) return Start::kNone;
+    // Each unit's open cells against the digits they can take between them.
+    int digits[27] = {};
+    for (int d = 0; d < 9; ++d)
+        for (Word m = s.need[d]; m != 0; m &= m - 1) ++digits[std::countr_zero(m)];
     bool tight = true;
     for (int u = 0; u < 27; ++u) {
-        const int n = Bits(digits[u]);
-        if (n < open[u]) return Start::kNone;
-        tight &= n == open[u];
-        for (unsigned m = digits[u]; m != 0; m &= m - 1) s.need[std::countr_zero(m)] |= Word{1} << u;
+        int cells = 0;
+        if (u < 9) {
+            cells = Bits(open[u / 3] >> (9 * (u % 3)) & kRow);
+        } else if (u < 18) {
+            for (int b = 0; b < 3; ++b) cells += BandBits(open[b] & (Word{0x40201} << (u - 9)));
+        } else {
+            cells = BandBits(open[(u - 18) / 3] & kBox[(u - 18) % 3]);
+        }
+        if (digits[u] < cells) return Start::kNone;
+        tight &= digits[u] == cells;
     }
     return tight ? Start::kTight : Start::kNotTight;
 }

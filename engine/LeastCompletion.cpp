@@ -1,7 +1,6 @@
-// The least completion in the fill order: budgeted searches of two kinds, retried with growing budgets.
+// The least completion in the fill order for boards with spare digits: budgeted searches of several kinds.
 #include "engine/LeastCompletion.h"
 
-#include "engine/BandSearch.h"
 #include "engine/FillState.h"
 
 namespace kelvora {
@@ -187,24 +186,12 @@ void Digits(const State& s, int digits[81]) {
 
 }  // namespace
 
-// Which search is quick depends on the board: Count settles unique and hopeless boards, Ordered
-// and Walk pick the least of several completions, and each of them can lose itself on a board
-// where another is quick. So all run with a budget, and the budget grows fourfold each round until
-// one of them answers: the time spent stays within a small factor of the quickest one's.
+// For boards where flags written by hand or repeated digits leave units with spare digits (the
+// others go to the band search), which search is quick depends on the board: Count settles unique and hopeless boards, Ordered and Walk
+// pick the least of several completions, and each of them can lose itself on a board where another
+// is quick. So all run with a budget, and the budget grows fourfold each round until one of them
+// answers: the time spent stays within a small factor of the quickest one's.
 bool LeastCompletion(const FillProblem& problem, const int* order, int count, int digits[81], long& nodes) {
-    band::Board b;
-    switch (band::Begin(problem, b)) {
-    case band::Start::kNone:
-        return false;
-    case band::Start::kTight: {
-        band::Board out;
-        if (!band::Least(b, order, count, out, nodes)) return false;
-        for (int k = 0; k < 81; ++k) digits[k] = out.digit[k];
-        return true;
-    }
-    case band::Start::kNotTight:
-        break;
-    }
     State s;
     if (!Start(problem, s)) return false;
     for (long cap = 256;; cap *= 4) {

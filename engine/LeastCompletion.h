@@ -14,7 +14,8 @@ struct FillProblem {
 };
 
 // The completion that is least when compared digit by digit in `order` (the open cells, each once),
-// into digits[k]; false when there is none. `nodes` grows by the boards the searches visited.
+// into digits[k]; false when there is none. Meant for boards whose units may have spare digits;
+// SolveSudoku gives boards without them to the band search. `nodes` grows by the boards the searches visited.
 bool LeastCompletion(const FillProblem& problem, const int* order, int count, int digits[81], long& nodes);
 
 }  // namespace kelvora

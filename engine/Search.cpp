@@ -1,6 +1,7 @@
 // The depth-first search that completes a board (InitDfs, Dfs) and SolveSudoku, which gives its answer quickly.
 #include <cstdint>
 
+#include "engine/BandSearch.h"
 #include "engine/LeastCompletion.h"
 #include "engine/Sudoku.h"
 
@@ -56,7 +57,7 @@ bool Sudoku::Dfs() {
 // Returns what InitDfs followed by Dfs would leave, without walking their search tree: the board's
 // completions are those of a small constraint problem (each empty cell may take the digits that the
 // flags allow it, and the digits placed must differ within every row, column and box), and the one
-// Dfs stops at is the least of them taken in its fill order.
+// Dfs stops at is the least of them taken in its fill order. engine/README.md tells how it is found.
 bool SolveSudoku(Sudoku s, Sudoku& result) {
     long nodes = 0;
     return kelvora::SolveCounted(s, result, nodes);
@@ -66,27 +67,24 @@ bool kelvora::SolveCounted(const Sudoku& s, Sudoku& result, long& nodes) {
     result = s;
     result.InitDfs();
 
-    // The digits each empty cell may take, as CellIsOK sees them: free in its row, column and box flags.
-    unsigned freeRow[9], freeCol[9], freeBox[9];
+    // The digits each unit's flags mark used (rows, columns, boxes), and the open cells band by band.
+    unsigned used[27];
     for (int u = 0; u < 9; ++u) {
         unsigned row = 0, col = 0, box = 0;
         for (int d = 9; d >= 1; --d) {
-            row = row << 1 | !result.countRow[u][d];
-            col = col << 1 | !result.countCol[u][d];
-            box = box << 1 | !result.countGe[u][d];
+            row = row << 1 | result.countRow[u][d];
+            col = col << 1 | result.countCol[u][d];
+            box = box << 1 | result.countGe[u][d];
         }
-        freeRow[u] = row;
-        freeCol[u] = col;
-        freeBox[u] = box;
+        used[u] = row;
+        used[9 + u] = col;
+        used[18 + u] = box;
     }
-    kelvora::FillProblem problem;
+    std::uint32_t open[3] = {0, 0, 0};
     int atCount[10] = {};  // open cells by count_max, for the fill order below
-    for (int r = 0, k = 0; r < 9; ++r)
-        for (int c = 0; c < 9; ++c, ++k) {
-            problem.open[k] = result.count_max[k] != -1;
-            problem.allowed[k] = 0;
-            if (!problem.open[k]) continue;
-            problem.allowed[k] = static_cast<std::uint16_t>(freeRow[r] & freeCol[c] & freeBox[(r / 3) * 3 + c / 3]);
+    for (int k = 0; k < 81; ++k)
+        if (result.count_max[k] != -1) {
+            open[k / 27] |= std::uint32_t{1} << (k % 27);
             ++atCount[result.count_max[k]];
         }
     // Dfs picks the greatest count_max, ties by the lowest index: a stable sort by decreasing count.
@@ -100,7 +98,29 @@ bool kelvora::SolveCounted(const Sudoku& s, Sudoku& result, long& nodes) {
         if (result.count_max[k] >= 0) order[next[result.count_max[k]]++] = k;
 
     int digits[81];
-    if (!kelvora::LeastCompletion(problem, order, count, digits, nodes)) return false;
+    band::Board board;
+    switch (band::Begin(open, used, board)) {
+    case band::Start::kNone:
+        return false;
+    case band::Start::kTight: {
+        band::Board least;
+        if (!band::Least(board, order, count, least, nodes)) return false;
+        for (int k = 0; k < 81; ++k) digits[k] = least.digit[k];
+        break;
+    }
+    case band::Start::kNotTight: {
+        FillProblem problem;
+        for (int k = 0; k < 81; ++k) {
+            const int r = k / 9, c = k % 9;
+            problem.open[k] = result.count_max[k] != -1;
+            problem.allowed[k] = problem.open[k] ? static_cast<std::uint16_t>(
+                                                       ~(used[r] | used[9 + c] | used[18 + (r / 3) * 3 + c / 3]) & 0x1FF)
+                                                 : 0;
+        }
+        if (!LeastCompletion(problem, order, count, digits, nodes)) return false;
+        break;
+    }
+    }
     for (int i = 0; i < count; ++i) {
         const int k = order[i], d = digits[k];
         const int row = k / 9, col = k % 9;
