@@ -3,6 +3,8 @@
 
 #include <bit>
 
+#include "engine/BitMatching.h"
+
 namespace kelvora::band {
 namespace {
 
@@ -374,33 +376,6 @@ unsigned DigitsOf(const Board& s, int k) {
 
 bool Solved(const Board& s) { return (s.pending[0] | s.pending[1] | s.pending[2]) == 0; }
 
-// Augmenting-path matching of up to nine left vertices to nine right ones, adjacency as bit masks.
-class Matching {
-public:
-    explicit Matching(const unsigned adj[9]) : adj_(adj) {
-        for (int& r : leftOf_) r = -1;
-    }
-    bool Add(int l) {
-        unsigned visited = 0;
-        return Augment(l, visited);
-    }
-
-private:
-    bool Augment(int l, unsigned& visited) {
-        for (unsigned free = adj_[l] & ~visited; free != 0; free &= free - 1) {
-            const int r = std::countr_zero(free);
-            visited |= 1u << r;
-            if (leftOf_[r] < 0 || Augment(leftOf_[r], visited)) {
-                leftOf_[r] = l;
-                return true;
-            }
-        }
-        return false;
-    }
-    const unsigned* adj_;
-    int leftOf_[9];
-};
-
 // Whether every row, column and box can give its pending cells distinct digits that they can still
 // take: a matching of cells to digits, unit by unit. It fails where some cells of a unit share fewer
 // digits than they are (two cells left with the same two digits and a third among them, say), long
@@ -415,7 +390,7 @@ bool Matched(const Board& s) {
         int n = 0;
         for (int k : kUnitCells.at[u])
             if (s.digit[k] == 0 && digits[k] != 0) adj[n++] = digits[k];
-        Matching m(adj);
+        BitMatching m(adj);
         for (int i = 0; i < n; ++i)
             if (!m.Add(i)) return false;
     }

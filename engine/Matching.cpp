@@ -1,6 +1,7 @@
 // Checks by bipartite matching: digits to rows and columns across the board, and cells to digits within a unit.
 #include <bit>
 
+#include "engine/BitMatching.h"
 #include "engine/FillState.h"
 
 namespace kelvora::fill {
@@ -13,34 +14,6 @@ inline unsigned RowBits(const State& s, int d, int r) {
     const std::uint64_t bits = start >= 64 ? hi >> (start - 64) : (lo >> start) | (start > 55 ? hi << (64 - start) : 0);
     return static_cast<unsigned>(bits & 0x1FF);
 }
-
-// Bipartite matching of rows to columns through the cells where one digit can still go.
-class RookMatching {
-public:
-    explicit RookMatching(const unsigned adj[9]) : adj_(adj) {
-        for (int& r : rowOfCol_) r = -1;
-    }
-    bool Add(int r) {
-        unsigned visited = 0;
-        return Augment(r, visited);
-    }
-    int RowOf(int c) const { return rowOfCol_[c]; }
-
-private:
-    bool Augment(int r, unsigned& visited) {
-        for (unsigned free = adj_[r] & ~visited; free != 0; free &= free - 1) {
-            const int c = std::countr_zero(free);
-            visited |= 1u << c;
-            if (rowOfCol_[c] < 0 || Augment(rowOfCol_[c], visited)) {
-                rowOfCol_[c] = r;
-                return true;
-            }
-        }
-        return false;
-    }
-    const unsigned* adj_;
-    int rowOfCol_[9];
-};
 
 }  // namespace
 
@@ -59,7 +32,7 @@ bool EnoughRoom(const State& s) {
             byRow[r] = RowBits(s, d, r);
             for (unsigned m = byRow[r]; m != 0; m &= m - 1) byCol[std::countr_zero(m)] |= 1u << r;
         }
-        RookMatching rows(byRow), cols(byCol);
+        BitMatching rows(byRow), cols(byCol);
         int matched = 0;
         for (int r = 0; r < 9; ++r)
             if (Tight(s, r) && (s.avail[r] & bit)) {
@@ -97,13 +70,13 @@ bool SpareUnits(const State& s, Mask gone[81]) {
         bool possible = false;
         for (int k = 1, within = 0; k < n && !possible; ++k) possible = (within += fewer[k]) >= k;
         if (!possible) continue;
-        RookMatching match(adj);
+        BitMatching match(adj);
         for (int i = 0; i < n; ++i)
             if (!match.Add(i)) return false;
         // next[d]: the digits that d's owner could take instead; free digits end a chain.
         unsigned next[9], free = 0, own[9];
         for (int d = 0; d < 9; ++d) {
-            const int i = match.RowOf(d);
+            const int i = match.LeftOf(d);
             if (i < 0) {
                 free |= 1u << d;
                 next[d] = 0;
