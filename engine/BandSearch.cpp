@@ -522,15 +522,10 @@ int Walk(const Board& b, const int* order, int count, Board& best, Effort& effor
 
 }  // namespace
 
-Start Begin(const Word open[3], const unsigned used[27], Board& s) {
+Start Begin(const Word open[3], const unsigned usedIn[3][9], Board& s) {
     s.dirty = (Word{1} << 30) - 1;
     for (int b = 0; b < 3; ++b) s.pending[b] = open[b];
     for (std::uint8_t& d : s.digit) d = 0;
-    // Per digit, the rows, columns and boxes whose flags mark it used.
-    unsigned usedIn[3][9] = {};
-    for (int kind = 0; kind < 3; ++kind)
-        for (int u = 0; u < 9; ++u)
-            for (unsigned m = used[kind * 9 + u]; m != 0; m &= m - 1) usedIn[kind][std::countr_zero(m)] |= 1u << u;
     // A cell may take a digit unless its row, column or box has it; the three bands' rows and boxes
     // by table, columns by spreading nine bits down the band.
     constexpr Word kRows[8] = {0, 0x1FF, 0x3FE00, 0x3FFFF, 0x7FC0000, 0x7FC01FF, 0x7FFFE00, 0x7FFFFFF};

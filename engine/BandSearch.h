@@ -20,13 +20,12 @@ struct Board {
 
 enum class Start { kNone, kTight, kNotTight };
 
-// The board of a Sudoku's open cells (`open`, one word a band) whose rows, columns and boxes have
-// the digits `used` marked in their flags (bit d - 1 of used[unit]; rows 0-8, columns 9-17, boxes
-// 18-26): kTight when every unit has exactly as many digits left for its open cells as it has open
+// The board of a Sudoku's open cells (`open`, one word a band) whose flags mark digit d + 1 used in
+// the rows, columns and boxes usedIn[0][d], usedIn[1][d], usedIn[2][d] (bit u for unit u): kTight when every unit has exactly as many digits left for its open cells as it has open
 // cells (each unit then needs each of those digits once, as on every board the game solves),
 // kNone when some unit or cell has fewer (no completion), kNotTight when some unit has more: such
 // boards are left to the general search.
-Start Begin(const std::uint32_t open[3], const unsigned used[27], Board& b);
+Start Begin(const std::uint32_t open[3], const unsigned usedIn[3][9], Board& b);
 
 // Completions of `b` up to `limit`, the first one found into `first`; `nodes` grows by the boards visited.
 int Count(const Board& b, int limit, Board* first, long& nodes);

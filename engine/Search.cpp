@@ -67,19 +67,14 @@ bool kelvora::SolveCounted(const Sudoku& s, Sudoku& result, long& nodes) {
     result = s;
     result.InitDfs();
 
-    // The digits each unit's flags mark used (rows, columns, boxes), and the open cells band by band.
-    unsigned used[27];
-    for (int u = 0; u < 9; ++u) {
-        unsigned row = 0, col = 0, box = 0;
-        for (int d = 9; d >= 1; --d) {
-            row = row << 1 | result.countRow[u][d];
-            col = col << 1 | result.countCol[u][d];
-            box = box << 1 | result.countGe[u][d];
+    // For each digit, the rows, columns and boxes whose flags mark it used; the open cells band by band.
+    unsigned usedIn[3][9] = {};
+    for (int u = 0; u < 9; ++u)
+        for (int d = 0; d < 9; ++d) {
+            usedIn[0][d] |= static_cast<unsigned>(result.countRow[u][d + 1]) << u;
+            usedIn[1][d] |= static_cast<unsigned>(result.countCol[u][d + 1]) << u;
+            usedIn[2][d] |= static_cast<unsigned>(result.countGe[u][d + 1]) << u;
         }
-        used[u] = row;
-        used[9 + u] = col;
-        used[18 + u] = box;
-    }
     std::uint32_t open[3] = {0, 0, 0};
     int atCount[10] = {};  // open cells by count_max, for the fill order below
     for (int k = 0; k < 81; ++k)
@@ -99,7 +94,7 @@ bool kelvora::SolveCounted(const Sudoku& s, Sudoku& result, long& nodes) {
 
     int digits[81];
     band::Board board;
-    switch (band::Begin(open, used, board)) {
+    switch (band::Begin(open, usedIn, board)) {
     case band::Start::kNone:
         return false;
     case band::Start::kTight: {
@@ -113,9 +108,11 @@ bool kelvora::SolveCounted(const Sudoku& s, Sudoku& result, long& nodes) {
         for (int k = 0; k < 81; ++k) {
             const int r = k / 9, c = k % 9;
             problem.open[k] = result.count_max[k] != -1;
-            problem.allowed[k] = problem.open[k] ? static_cast<std::uint16_t>(
-                                                       ~(used[r] | used[9 + c] | used[18 + (r / 3) * 3 + c / 3]) & 0x1FF)
-                                                 : 0;
+            problem.allowed[k] = 0;
+            if (problem.open[k])
+                for (int d = 0; d < 9; ++d)
+                    if (!(usedIn[0][d] >> r & 1) && !(usedIn[1][d] >> c & 1) && !(usedIn[2][d] >> ((r / 3) * 3 + c / 3) & 1))
+                        problem.allowed[k] |= static_cast<std::uint16_t>(1u << d);
         }
         if (!LeastCompletion(problem, order, count, digits, nodes)) return false;
         break;
