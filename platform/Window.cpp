@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "platform/ErrorBox.h"
 #include "platform/FramePacer.h"
 #include "platform/headless.h"
 #include "platform/internal.h"
@@ -116,6 +117,13 @@ void handleEvent(const SDL_Event& e) {
     handleInputEvent(e);
 }
 
+[[noreturn]] void cannotOpen() {
+    const std::string line = std::string("kelvora: cannot open the window: ") + SDL_GetError();
+    std::fprintf(stderr, "%s\n", line.c_str());
+    showerrorbox(line.c_str());
+    std::exit(1);
+}
+
 void pumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(e);
@@ -151,17 +159,12 @@ void initgraph(int width, int height, int /*mode*/) {
     // The window image goes to the window through the window system's own shared-memory upload. SDL would otherwise
     // route it through an OpenGL texture, which under a software display (Xvfb, llvmpipe) costs several times more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "kelvora: cannot open the window: %s\n", SDL_GetError());
-        std::exit(1);
-    }
+    SDL_SetMainReady();  // the game's own main() is the entry, not SDL's
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) cannotOpen();
     // Not resizable: the window manager then offers no sizing border and no maximise button.
     w.window = SDL_CreateWindow(w.caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                 SDL_WINDOW_SHOWN);
-    if (!w.window) {
-        std::fprintf(stderr, "kelvora: cannot open the window: %s\n", SDL_GetError());
-        std::exit(1);
-    }
+    if (!w.window) cannotOpen();
     applyIcon();
     SDL_StartTextInput();
     present(true);

@@ -1,13 +1,12 @@
 // Start-up: the size table against the shipped files, the check itself, and the game failing before any window.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "Child.h"
+#include "TempFolder.h"
 #include "shell/Assets.h"
 
 namespace fs = std::filesystem;
@@ -37,9 +36,7 @@ TEST(AssetPath, NamesTheFilesInCheckingOrder) {
 class StartupFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kelvora-startup-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = MakeTempFolder("kelvora-startup-");
         fs::copy("Source", folder / "Source", fs::copy_options::recursive);
     }
     void TearDown() override { fs::remove_all(folder); }
