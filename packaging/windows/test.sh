@@ -1,0 +1,48 @@
+#!/bin/bash
+# Runs the Windows build's tests (after build.sh) under Wine inside a private Xvfb server: every unit test, then
+# the end-to-end tests one at a time. Installs Wine, Xvfb and the Chinese fonts that the tests ask for.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=${KELVORA_WINDOWS_BUILD:-$root/build-windows}
+
+"$here/install-packages.sh" wine wine64 xvfb xdotool python3-xlib imagemagick fonts-arphic-uming fonts-arphic-ukai
+
+export LANG=C.UTF-8
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=-all
+export WINEPREFIX=${WINEPREFIX:-$HOME/.wine-kelvora}
+
+# One X server for the unit tests and Wine's own start: a wineserver that began without a display keeps the
+# later runs from opening windows.
+log=$(mktemp)
+numfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$log" 2>&1 3>"$numfile" &
+xvfb=$!
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -f "$log" "$numfile"
+}
+trap cleanup EXIT
+for _ in $(seq 300); do
+  [ -s "$numfile" ] && break
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.1
+done
+[ -s "$numfile" ] || { echo "test.sh: Xvfb did not start:" >&2; cat "$log" >&2; exit 1; }
+export DISPLAY=:$(head -n 1 "$numfile")
+
+wineboot -i >/dev/null 2>&1
+wineserver -w
+# The Song and Kai faces that the rules and about screens ask for ("宋体", "楷体"), as on Linux.
+fonts=$WINEPREFIX/drive_c/windows/Fonts
+mkdir -p "$fonts"
+cp -f /usr/share/fonts/truetype/arphic/uming.ttc /usr/share/fonts/truetype/arphic/ukai.ttc "$fonts/"
+
+status=0
+ctest --test-dir "$build" --output-on-failure -j2 -LE e2e || status=1
+wineserver -w
+# Each end-to-end test runs its own X server; the game's Wine starts afresh in it.
+ctest --test-dir "$build" --output-on-failure -L e2e || status=1
+exit $status
