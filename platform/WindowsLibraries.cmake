@@ -1,5 +1,7 @@
 # The static MinGW-w64 builds of SDL2, SDL2_image, SDL2_ttf, FreeType and HarfBuzz (packaging/windows/libraries.sh)
 # as one target, kelvora_sdl, with everything that a static link needs.
+# FreeType's static link asks for zlib, which Debian's libz-mingw-w64-dev provides with its own pkg-config file.
+set(ENV{PKG_CONFIG_LIBDIR} "${KELVORA_MINGW_PREFIX}/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig")
 pkg_check_modules(SDL2 REQUIRED sdl2 SDL2_image SDL2_ttf freetype2)
 
 # sdl2.pc renames main() to SDL_main and links SDL2main, which supplies WinMain. The game keeps its own main():

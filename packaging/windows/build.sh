@@ -20,7 +20,7 @@ name=Kelvora-$version-win64
 stage=$build/package/$name
 dist=$build/dist
 rm -rf "$build/package" && mkdir -p "$build/package" "$dist"
-cmake --install "$build" --prefix "$stage" --component game
+cmake --install "$build" --prefix "$stage" --component game --strip
 
 # The zip: one folder, ready to start where it is unpacked.
 rm -f "$dist/$name.zip"
