@@ -77,7 +77,9 @@ FaceRef lookUp(const std::string& family) {
 namespace fontsys {
 
 const std::vector<std::string>* standIns(const std::string& family) {
-    static const std::map<std::string, std::vector<std::string>> table = {
+    // Never destroyed: text may still be drawn while the process exits (an exit handler of the tests does), after
+    // the destructors of statics made later than the handler's registration have run.
+    static const auto& table = *new std::map<std::string, std::vector<std::string>>{
         {"宋体", {"AR PL UMing CN", "AR PL UMing TW", "AR PL SungtiL GB", "Noto Serif CJK SC", "SimSun"}},
         {"SimSun", {"AR PL UMing CN", "AR PL UMing TW", "AR PL SungtiL GB", "Noto Serif CJK SC"}},
         {"楷体", {"AR PL UKai CN", "AR PL UKai TW", "AR PL KaitiM GB", "LXGW WenKai", "KaiTi"}},

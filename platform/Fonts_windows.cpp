@@ -108,8 +108,9 @@ std::string utf8Path(const std::filesystem::path& p) {
 }
 
 // The usual files of the faces asked for by name: tried before reading the names of every installed font.
+// Like every table here, never destroyed: text may still be drawn while the process exits.
 const std::map<std::string, std::vector<const wchar_t*>>& knownFiles() {
-    static const std::map<std::string, std::vector<const wchar_t*>> table = {
+    static const auto& table = *new std::map<std::string, std::vector<const wchar_t*>>{
         {"SimSun", {L"simsun.ttc", L"simsun.ttf"}},
         {"宋体", {L"simsun.ttc", L"simsun.ttf"}},
         {"KaiTi", {L"simkai.ttf"}},
@@ -146,15 +147,15 @@ std::vector<InstalledFace> facesIn(const std::filesystem::path& file) {
 
 // Every face in the font folders, read once: only needed for a family that no known file holds.
 const std::vector<InstalledFace>& allInstalled() {
-    static const std::vector<InstalledFace> all = [] {
-        std::vector<InstalledFace> faces;
+    static const auto& all = *[] {
+        auto* faces = new std::vector<InstalledFace>;
         for (const auto& folder : fontFolders()) {
             std::error_code ec;
             for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
                 std::wstring ext = entry.path().extension().wstring();
                 for (auto& c : ext) c = static_cast<wchar_t>(towlower(c));
                 if (ext != L".ttf" && ext != L".ttc" && ext != L".otf" && ext != L".otc") continue;
-                for (auto& face : facesIn(entry.path())) faces.push_back(std::move(face));
+                for (auto& face : facesIn(entry.path())) faces->push_back(std::move(face));
             }
         }
         return faces;

@@ -34,6 +34,8 @@ done
 export DISPLAY=:$(head -n 1 "$numfile")
 
 wineboot -i >/dev/null 2>&1
+# A crashing test prints Wine's backtrace and fails, instead of waiting for someone to close a crash dialog.
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 wineserver -w
 # The Song and Kai faces that the rules and about screens ask for ("宋体", "楷体"), as on Linux.
 fonts=$WINEPREFIX/drive_c/windows/Fonts
@@ -41,7 +43,7 @@ mkdir -p "$fonts"
 cp -f /usr/share/fonts/truetype/arphic/uming.ttc /usr/share/fonts/truetype/arphic/ukai.ttc "$fonts/"
 
 status=0
-ctest --test-dir "$build" --output-on-failure -j2 -LE e2e || status=1
+ctest --test-dir "$build" --output-on-failure -j2 -LE e2e --timeout 600 || status=1
 wineserver -w
 # Each end-to-end test runs its own X server; the game's Wine starts afresh in it.
 ctest --test-dir "$build" --output-on-failure -L e2e || status=1
