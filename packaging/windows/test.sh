@@ -45,6 +45,16 @@ cp -f /usr/share/fonts/truetype/arphic/uming.ttc /usr/share/fonts/truetype/arphi
 status=0
 ctest --test-dir "$build" --output-on-failure -j2 -LE e2e --timeout 600 || status=1
 wineserver -w
-# Each end-to-end test runs its own X server; the game's Wine starts afresh in it.
-ctest --test-dir "$build" --output-on-failure -L e2e || status=1
+# Each end-to-end test runs its own X server; the game's Wine starts afresh in it. The game is played from a
+# folder whose name has Chinese characters and a space, as a Chinese user name gives one.
+play=$(mktemp -d)
+mkdir -p "$play/游戏 数独 Kelvora"
+TMPDIR="$play/游戏 数独 Kelvora" ctest --test-dir "$build" --output-on-failure -L e2e || status=1
+rm -rf "$play"
+wineserver -w
+# The installer: silent install into such a folder, a start through the Start-menu shortcut, the uninstaller.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+/usr/bin/python3 -B "$here/test_installer.py" --setup "$build/dist/Kelvora-$version-win64-setup.exe" \
+  --shots "$build/e2e-screenshots" || status=1
+[ $status -eq 0 ] && echo "test.sh: the Windows tests passed under Wine"
 exit $status

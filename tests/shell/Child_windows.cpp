@@ -88,8 +88,14 @@ ChildRun RunChild(const std::string& program, const std::filesystem::path& folde
     startup.hStdOutput = outWrite;
     startup.hStdError = errWrite;
     PROCESS_INFORMATION child{};
-    const BOOL started = CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        folder.wstring().c_str(), &startup, &child);
+    BOOL started = FALSE;
+    // Wine now and then refuses a start with an internal error while its server is busy starting up: try again.
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        started = CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                 folder.wstring().c_str(), &startup, &child);
+        if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
+    }
     CloseHandle(outWrite);
     CloseHandle(errWrite);
     CloseHandle(nul);
@@ -114,6 +120,9 @@ ChildRun RunChild(const std::string& program, const std::filesystem::path& folde
     }
     Drain(outRead, run.out);
     Drain(errRead, run.err);
+    // Text written by a Windows program ends its lines with CR LF; the checks compare lines as on Linux.
+    for (std::string* text : {&run.out, &run.err})
+        for (std::size_t at; (at = text->find("\r\n")) != std::string::npos;) text->erase(at, 1);
     DWORD status = 0;
     GetExitCodeProcess(child.hProcess, &status);
     run.exited = !killed;
