@@ -112,7 +112,7 @@ TEST_F(Generator, LeavesExactlyCreateNumCluesWithExactFlags) {
             // The grid's own digit is still allowed in every emptied cell.
             const Sudoku full = Make(81, seed * 7919);
             for (int k = 0; k < 81; ++k)
-                if (s.num[k / 9][k % 9] == 0) ASSERT_TRUE(s.CellIsOK(k, full.num[k / 9][k % 9]));
+                if (s.num[k / 9][k % 9] == 0) { ASSERT_TRUE(s.CellIsOK(k, full.num[k / 9][k % 9])); }
                 else ASSERT_EQ(s.num[k / 9][k % 9], full.num[k / 9][k % 9]);
         }
     }

@@ -89,7 +89,7 @@ TEST(Search, TheCallersBoardIsNotTouchedAndSizeIsKept) {
     EXPECT_EQ(out.size, 30);
     EXPECT_TRUE(SameBoard(board, before));
     for (int k = 0; k < 81; ++k)
-        if (board.num[k / 9][k % 9] != 0) EXPECT_EQ(out.num[k / 9][k % 9], board.num[k / 9][k % 9]);
+        if (board.num[k / 9][k % 9] != 0) { EXPECT_EQ(out.num[k / 9][k % 9], board.num[k / 9][k % 9]); }
     for (int r = 0; r < 9; ++r)
         for (int d = 1; d <= 9; ++d) EXPECT_TRUE(out.countRow[r][d] && out.countCol[r][d] && out.countGe[r][d]);
 }
@@ -143,7 +143,7 @@ TEST(Search, GoldenAnswersFromEverySolverPath) {
         EXPECT_TRUE(board.IsNotWrong());
         const bool solvable = g.answer != "unsolvable";
         const Sudoku out = SolveBothWays(board, solvable);
-        if (solvable) EXPECT_EQ(Digits(out), g.answer);
+        if (solvable) { EXPECT_EQ(Digits(out), g.answer); }
     }
 }
 

@@ -192,7 +192,7 @@ TEST(SolveAgreement, ClearedFlagsOnElevenCluesAreSolved) {
         for (int q = 0; q < 81; ++q) {
             const int qr = q / 9, qc = q % 9;
             const bool peer = q != k && (qr == r || qc == c || (qr / 3 == r / 3 && qc / 3 == c / 3));
-            if (peer && board.num[qr][qc] == 0) EXPECT_NE(out.num[qr][qc], d) << k << " and " << q;
+            if (peer && board.num[qr][qc] == 0) { EXPECT_NE(out.num[qr][qc], d) << k << " and " << q; }
         }
     }
     EXPECT_EQ(out.size, board.size);

@@ -191,7 +191,7 @@ TEST_F(ChallengeScreenTest, TilesOnCluesReplaceThemAndAChangedFullBoardCanBeCorr
     EXPECT_EQ(screen.Editor().s1.num[0][0], grid.num[0][0] <= 2 ? 3 - grid.num[0][0] : grid.num[0][0]);
     for (int p = 0; p < 9; ++p)
         for (int q = 0; q < 9; ++q)
-            if (grid.num[p][q] <= 2) EXPECT_EQ(CellDigit(p, q), 3 - grid.num[p][q]);
+            if (grid.num[p][q] <= 2) { EXPECT_EQ(CellDigit(p, q), 3 - grid.num[p][q]); }
     Verdict(screen);
     EXPECT_EQ(screen.Result(), 3);
     EXPECT_EQ(CreateNum, 80);

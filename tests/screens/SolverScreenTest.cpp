@@ -107,7 +107,7 @@ TEST_F(SolverScreenTest, TheShownTimeIsTheSolvesOwn) {
     EXPECT_GE(shown, 0.0) << screen.Text();
     EXPECT_LE(shown, wall + 0.00005) << screen.Text();
     for (int k = 0; k < 81; ++k)
-        if (puzzle[k] != '0') EXPECT_EQ(screen.Solution()[(k % 9) * 9 + k / 9], puzzle[k] - '0');
+        if (puzzle[k] != '0') { EXPECT_EQ(screen.Solution()[(k % 9) * 9 + k / 9], puzzle[k] - '0'); }
 }
 
 TEST_F(SolverScreenTest, ConflictsAndBoardsWithoutCompletionCountFailures) {
