@@ -29,4 +29,18 @@ private:
     std::int64_t due_ = 0;
 };
 
+// The clock that delay_fps paces by. The window uses a steady clock and waits while serving its events; the tests
+// put a scripted clock here, which shows every wait that pacing asks for.
+struct FrameClock {
+    std::int64_t (*now)() = nullptr;              // microseconds
+    void (*wait)(std::int64_t micros) = nullptr;  // waits at most that long
+};
+FrameClock& frameClock();
+
+// Waits through `clock` until the pacer's next frame is due; a frame already late does not wait.
+inline void waitForFrame(FramePacer& pacer, const FrameClock& clock, int fps) {
+    const std::int64_t due = pacer.next(clock.now(), fps);
+    for (std::int64_t left = due - clock.now(); left > 0; left = due - clock.now()) clock.wait(left);
+}
+
 }  // namespace kit

@@ -129,7 +129,18 @@ void pumpEvents() {
     while (SDL_PollEvent(&e)) handleEvent(e);
 }
 
+// Waiting for a frame's turn serves the window: events are taken as they come, so it stays responsive.
+void serveEventsFor(std::int64_t micros) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>((micros + 999) / 1000))) handleEvent(e);
+}
+
 }  // namespace
+
+FrameClock& frameClock() {
+    static FrameClock clock{nowMicros, serveEventsFor};
+    return clock;
+}
 
 bool isHeadless() { return window().headless; }
 
@@ -190,14 +201,7 @@ void delay_fps(int fps) {
     using namespace kit;
     WindowState& w = window();
     if (w.headless || !w.window) return;
-    const std::int64_t due = w.pacer.next(nowMicros(), fps);
-    // Wait for the frame's turn while serving the window: events are taken as they come, so it stays responsive.
-    for (;;) {
-        const std::int64_t remaining = due - nowMicros();
-        if (remaining <= 0) break;
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, static_cast<int>((remaining + 999) / 1000))) handleEvent(e);
-    }
+    waitForFrame(w.pacer, frameClock(), fps);
     pumpEvents();
     present(false);
 }

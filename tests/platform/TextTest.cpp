@@ -30,7 +30,17 @@ std::vector<int> inkedRows(int x, int y, int w, int h) {
 
 bool inked(int x, int y, int w, int h) { return !inkedRows(x, y, w, h).empty(); }
 
+// The Song and Kai faces that setup.sh installs (fonts-arphic-uming, fonts-arphic-ukai). Without them the faces
+// fall back to another one and the tests below would pass on a machine that cannot show what they check.
+constexpr const char* kSongFile = "/usr/share/fonts/truetype/arphic/uming.ttc";
+constexpr const char* kKaiFile = "/usr/share/fonts/truetype/arphic/ukai.ttc";
+
 }  // namespace
+
+TEST(SystemFonts, TheSongAndKaiFacesAreInstalled) {
+    for (const char* file : {kSongFile, kKaiFile})
+        EXPECT_TRUE(std::filesystem::exists(file)) << file << " is missing: run ./setup.sh to install it";
+}
 
 TEST(TextLayout, BreaksAtNewlinesBetweenWordsAndBetweenChineseCharacters) {
     struct Case {
@@ -145,16 +155,14 @@ TEST_F(WindowImage, RegisteringAFontFileCountsItsFacesAndRefusesOtherFiles) {
     }
     EXPECT_EQ(addfontresource((dir / "junk.ttf").string().c_str()), 0);
     EXPECT_EQ(addfontresource((dir / "missing.ttf").string().c_str()), 0);
-    const fs::path kai = "/usr/share/fonts/truetype/arphic/ukai.ttc";
-    if (fs::exists(kai)) {
-        fs::copy_file(kai, dir / "kai.ttc");
-        const std::string path = (dir / "kai.ttc").string();
-        EXPECT_GE(addfontresource(path.c_str()), 1);
-        setfont(36, 0, "AR PL UKai CN");
-        outtextrect(100, 100, 400, 100, "数独");
-        EXPECT_TRUE(inked(100, 100, 400, 100));
-        removefontresource(path.c_str());
-        removefontresource(path.c_str());  // a second withdrawal changes nothing
-    }
+    ASSERT_TRUE(fs::exists(kKaiFile)) << kKaiFile << " is missing: run ./setup.sh to install it";
+    fs::copy_file(kKaiFile, dir / "kai.ttc");
+    const std::string path = (dir / "kai.ttc").string();
+    EXPECT_GE(addfontresource(path.c_str()), 1);
+    setfont(36, 0, "AR PL UKai CN");
+    outtextrect(100, 100, 400, 100, "数独");
+    EXPECT_TRUE(inked(100, 100, 400, 100));
+    removefontresource(path.c_str());
+    removefontresource(path.c_str());  // a second withdrawal changes nothing
     fs::remove_all(dir);
 }
