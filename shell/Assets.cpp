@@ -1,30 +1,12 @@
-// The expected-size table and the check that every asset file exists with exactly its length.
+// The check that every asset file exists with exactly its length.
 #include "shell/Assets.h"
 
-#include <cstdio>
 #include <fstream>
 #include <system_error>
 
-const int record[14] = {
-    0,
-    1393, 2323, 2443, 2105, 2402, 2300, 2022, 2602, 2316,  // Source/ext1.qel .. ext9.qel, the digit tiles
-    19903,  // Source/ext10.qel, the playing screens' background
-    45167,  // Source/ext11.qel, the background of the menu and the text screens
-    3495136,  // Source/qel.ttf
-    1797,  // Source/love.qel
-};
-
-std::string AssetPath(int i) {
-    if (i == 12) return "Source/qel.ttf";
-    if (i == 13) return "Source/love.qel";
-    char name[32];
-    std::snprintf(name, sizeof name, "Source/ext%d.qel", i);
-    return name;
-}
-
 std::optional<AssetFault> CheckAssets(const std::filesystem::path& base) {
     namespace fs = std::filesystem;
-    for (int i = 1; i <= 13; ++i) {
+    for (int i = 1; i <= kAssetCount; ++i) {
         const std::string file = AssetPath(i);
         const fs::path path = base / file;
         std::error_code error;

@@ -1,18 +1,11 @@
-// The thirteen asset files below Source/ and the start-up check of their exact lengths.
+// The start-up check that every asset file exists with exactly its length.
 #pragma once
 #include <filesystem>
 #include <optional>
 #include <string>
 
-// Expected lengths in bytes, in the order the check visits them: index 0 is unused,
-// 1..9 the digit tiles Source/ext1.qel..ext9.qel, 10 and 11 the two backgrounds,
-// 12 the font Source/qel.ttf and 13 the about screen's picture Source/love.qel.
-// These are the lengths of the files that ship in Source/; whoever regenerates the
-// assets updates them here (a test compares the two).
-extern const int record[14];
-
-// The relative path of asset i (1..13), as the screens load it: "Source/ext3.qel", "Source/qel.ttf", ...
-std::string AssetPath(int i);
+// The table of the files, their paths and lengths, is the screens' too.
+#include "screens/AssetFiles.h"
 
 // The first asset that fails the check, with what is wrong with it.
 struct AssetFault {

@@ -35,7 +35,7 @@ void Init_draw() {
     initgraph(SCR_WIDTH, SCR_HEIGHT, 0);
     setbkcolor(0xFFFFFF);
     setcolor(0x000000);
-    setfont(25, 0, "方正喵呜体");
+    setfont(25, 0, kGameFace);
     setcaption("Kelvora");
     setbkmode(TRANSPARENT);
     seticon(kAppIcon, 32, 32);

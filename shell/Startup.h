@@ -1,8 +1,10 @@
 // Start-up: the asset check, the font registration and the window's first drawing state.
 #pragma once
 
-// The shipped TrueType file; its face "方正喵呜体" is the face of most texts.
-inline constexpr const char* kFontFile = "Source/qel.ttf";
+#include "screens/AssetFiles.h"
+
+// The shipped TrueType file; its face kGameFace is the face of most texts.
+inline constexpr const char* kFontFile = kAssetFiles[kFontAsset];
 
 // Returns only when all thirteen assets pass; otherwise prints one line on standard error
 // naming the file and what is wrong (also in a message box when nothing reads standard error,

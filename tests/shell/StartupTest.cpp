@@ -19,7 +19,7 @@ TEST(Record, HoldsTheExactLengthsOfTheShippedAssets) {
         const std::string file = AssetPath(i);
         ASSERT_TRUE(fs::exists(file)) << file;
         EXPECT_EQ(fs::file_size(file), static_cast<std::uintmax_t>(record[i]))
-            << file << " changed: update `record` in shell/Assets.cpp";
+            << file << " changed: update `record` in screens/AssetFiles.cpp";
     }
     EXPECT_FALSE(CheckAssets().has_value());
 }
