@@ -1,10 +1,9 @@
-// The about screen's frame and Option4, which runs it until the player goes back to the menu.
+// The about screen's frame: credits, addresses, the name counter and the back button.
 #include "screens/AboutScreen.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "screens/Options.h"
 #include "screens/TextPage.h"
 
 // Configured when the game is built (CMake cache variables of the same names).
@@ -16,21 +15,6 @@ namespace {
 // The site on the first text line, the code-hosting page on the third.
 constexpr const char kAddresses[] = KELVORA_SITE_URL "\n\n" KELVORA_CODE_URL;
 }  // namespace
-
-AboutScreen::AboutScreen() : bg(newimage()), love(newimage()) {
-    getimage(bg, "Source/ext11.qel", 10, 10);
-    getimage(love, "Source/love.qel", 10, 10);
-}
-
-AboutScreen::~AboutScreen() {
-    release();
-}
-
-void AboutScreen::release() {
-    if (bg) delimage(bg);
-    if (love) delimage(love);
-    bg = love = nullptr;
-}
 
 void AboutScreen::nameClick() {
     ++count;
@@ -50,7 +34,7 @@ bool AboutScreen::step() {
     setfont(34, 0, "宋体");
     // 21 spaces: the gap where the names go.
     outtextrect(220, 150, 900, 50, "本游戏由                     开发");
-    setfont(36, 0, "方正喵呜体");
+    setfont(36, 0, kGameFace);
     outtextrect(370, 150, 900, 50, KELVORA_CREDIT_NAMES);
     setfont(34, 0, "宋体");
     outtextrect(300, 210, 900, 50, "Kelvora V2.0  图形界面版");
@@ -64,7 +48,8 @@ bool AboutScreen::step() {
         const mouse_msg m = getmouse();
         // Any button; the boxes are tested in this order and the first that holds the point acts.
         if (OnBackButton(m)) {
-            release();
+            bg.reset();
+            love.reset();
             return false;
         }
         if (m.msg == mouse_msg_down) {
@@ -79,15 +64,9 @@ bool AboutScreen::step() {
     }
 
     // The counter shows this frame's click already; the picture covers the text where they overlap.
-    setfont(30, 0, "方正喵呜体");
+    setfont(30, 0, kGameFace);
     setcolor(counterColour());
     outtextrect(55, 50, 300, 50, text2);
-    if (count != 0 && text2[0] != '\0') putimage(15, 35, love, SRCCOPY);
+    if (count != 0 && text2[0] != '\0') putimage(15, 35, love.get(), SRCCOPY);
     return true;
-}
-
-void Option4() {
-    AboutScreen screen;
-    while (screen.step()) {
-    }
 }

@@ -1,6 +1,8 @@
 // The about screen: credits, version line, two web addresses and the click counter on the names.
 #pragma once
 #include "platform/graphics.h"
+#include "screens/AssetFiles.h"
+#include "screens/Picture.h"
 
 class AboutScreen {
 public:
@@ -8,10 +10,7 @@ public:
     // opens the web site whatever the visits in between.
     static inline int count = 0;
 
-    AboutScreen();   // a fresh visit: no counter text, white counter colour, both pictures loaded
-    ~AboutScreen();  // releases the pictures if the player has not left through the button
-    AboutScreen(const AboutScreen&) = delete;
-    AboutScreen& operator=(const AboutScreen&) = delete;
+    // A fresh visit: no counter text, white counter colour, both pictures loaded.
 
     // One frame: draws the page, takes at most one mouse message and draws the counter.
     // Returns false once a button-down on "返回主菜单" has left the screen (pictures released).
@@ -21,11 +20,10 @@ public:
     color_t counterColour() const { return (randR << 16) | (randG << 8) | randB; }
 
 private:
-    void release();
     void nameClick();
 
     char text2[50] = {};  // the counter text, empty until the names are clicked during this visit
     int randR = 255, randG = 255, randB = 255;
-    PIMAGE bg;
-    PIMAGE love;
+    Picture bg{kAssetFiles[kMenuBackground]};
+    Picture love{kAssetFiles[kLovePicture]};
 };

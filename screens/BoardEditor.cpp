@@ -1,7 +1,8 @@
 // The board editor's steps: loading its pictures, drawing the board, dragging, selecting, typing and placing tiles.
 #include "screens/BoardEditor.h"
 
-#include <cstdio>
+#include "screens/AssetFiles.h"
+#include "screens/Frame.h"
 
 namespace {
 // The grid: cells are 50 pixels square, the board's top-left corner at (100, 200).
@@ -14,33 +15,20 @@ int TileY(int row) { return row * kCell + kTop + 2; }
 }  // namespace
 
 BoardEditor::BoardEditor() {
-    char name[32];
-    for (int k = 1; k <= 9; ++k) {
-        std::snprintf(name, sizeof name, "Source/ext%d.qel", k);
-        imgnum[k] = newimage();
-        getimage(imgnum[k], name, 10, 10);
-    }
-    bg = newimage();
-    getimage(bg, "Source/ext10.qel", 10, 10);
+    for (int k = 1; k <= 9; ++k) imgnum[k] = Picture(kAssetFiles[k]);  // asset k is the tile of digit k
+    bg = Picture(kAssetFiles[kPlayingBackground]);
     s1.Clear();
 }
 
-BoardEditor::~BoardEditor() { FreeImages(); }
-
 void BoardEditor::FreeImages() {
-    for (PIMAGE& image : imgnum) {
-        if (image != nullptr) delimage(image);
-        image = nullptr;
-    }
-    if (bg != nullptr) delimage(bg);
-    bg = nullptr;
+    for (Picture& image : imgnum) image.reset();
+    bg.reset();
 }
 
 void BoardEditor::BeginFrame() {
-    delay_fps(80);
-    cleardevice();
+    StartFrame(bg);
     DrawBoard();
-    setfont(38, 0, "方正喵呜体");
+    setfont(38, 0, kGameFace);
 }
 
 bool BoardEditor::TakeInput(const std::function<Press(int x, int y)>& buttons) {
@@ -67,9 +55,8 @@ void BoardEditor::EndFrame() {
 }
 
 void BoardEditor::DrawBoard() {
-    putimage(0, 0, bg, SRCCOPY);
     setcolor(0xFF00FF);
-    for (int k = 1; k <= 9; ++k) putimage(k * 80 + 30, 110, imgnum[k], SRCCOPY);
+    for (int k = 1; k <= 9; ++k) putimage(k * 80 + 30, 110, Tile(k), SRCCOPY);
 
     setlinestyle(0, 0, 3);
     for (int y = 200; y <= 650; y += 50) line(100, y, 550, y);
@@ -119,12 +106,12 @@ void BoardEditor::Key(int code) {
 // each cell, whatever the sizes, was rejected: a smaller newer picture would let the older one's rim show.
 // With tiles of one size the list holds at most one tile per cell; in any case at most nine.
 void BoardEditor::Place(int row, int col, int digit) {
-    const int newWidth = getwidth(imgnum[digit]);
-    const int newHeight = getheight(imgnum[digit]);
+    const int newWidth = getwidth(Tile(digit));
+    const int newHeight = getheight(Tile(digit));
     std::size_t kept = 0;
     for (const InfOfImage& t : v) {
-        const bool hidden = t.row == row && t.col == col && getwidth(imgnum[t.index]) <= newWidth &&
-                            getheight(imgnum[t.index]) <= newHeight;
+        const bool hidden = t.row == row && t.col == col && getwidth(Tile(t.index)) <= newWidth &&
+                            getheight(Tile(t.index)) <= newHeight;
         if (hidden)
             s1.Insert(t.row, t.col, t.index);
         else
@@ -136,8 +123,17 @@ void BoardEditor::Place(int row, int col, int digit) {
 
 void BoardEditor::DrawTiles() {
     for (const InfOfImage& t : v) {
-        putimage(t.x, t.y, imgnum[t.index], SRCCOPY);
+        putimage(t.x, t.y, Tile(t.index), SRCCOPY);
         s1.Insert(t.row, t.col, t.index);
+    }
+}
+
+void BoardEditor::DrawDigits(const int n[81], int inset) const {
+    for (int p = 0; p < 9; ++p) {
+        for (int q = 0; q < 9; ++q) {
+            const int digit = n[q * 9 + p];
+            if (digit != 0) putimage(q * kCell + kLeft + inset, p * kCell + kTop + inset, Tile(digit), SRCCOPY);
+        }
     }
 }
 
@@ -146,7 +142,7 @@ void BoardEditor::DrawDragged() {
     int mx = 0;
     int my = 0;
     mousepos(&mx, &my);
-    putimage(mx - 23, my - 23, imgnum[index], SRCCOPY);
+    putimage(mx - 23, my - 23, Tile(index), SRCCOPY);
 }
 
 void BoardEditor::ClearAll() {

@@ -5,22 +5,21 @@
 #include <vector>
 #include "engine/Sudoku.h"
 #include "platform/graphics.h"
+#include "screens/Picture.h"
 
 // One visit's editor state. The owning screen's frame is BeginFrame, its own texts, TakeInput (which hands
-// button-downs to the screen's buttons first, then PalettePress / Release / Key), its message, and EndFrame. The tile pictures and the background are loaded on construction and released by
-// FreeImages (or the destructor), so each visit reads them anew.
+// button-downs to the screen's buttons first, then PalettePress / Release / Key), its message, and EndFrame. The
+// tile pictures and the background are loaded on construction and released by FreeImages (or the destructor), so
+// each visit reads them anew.
 class BoardEditor {
 public:
     BoardEditor();
-    ~BoardEditor();
-    BoardEditor(const BoardEditor&) = delete;
-    BoardEditor& operator=(const BoardEditor&) = delete;
 
     // What a screen's buttons made of a button-down.
     enum class Press { None, Acted, Leave };
 
-    // The start of a playing screen's frame: waits for the frame's turn, clears, draws the board and sets the
-    // font of the screens' texts, whose colour the board leaves blue.
+    // The start of a playing screen's frame: the frame start (turn, clear, background), the board, and the font
+    // of the screens' texts, whose colour the board leaves blue.
     void BeginFrame();
     // At most one mouse message, then at most one key. A button-down goes to the screen's `buttons` first and,
     // when it hits none of them (Press::None), to the palette. False once a button has left the screen: the
@@ -29,7 +28,7 @@ public:
     // The end of every frame: the placed tiles, then the tile being dragged.
     void EndFrame();
 
-    // Background, palette and grid; leaves the drawing colour blue for the screen's texts.
+    // Palette and grid; leaves the drawing colour blue for the screen's texts.
     void DrawBoard();
     // A button-down that hit none of the screen's buttons: starts a drag on a palette tile.
     void PalettePress(int x, int y);
@@ -39,6 +38,9 @@ public:
     void Key(int code);
     // Draws every placed tile and enters it into the working board.
     void DrawTiles();
+    // Draws a flat board (column by column, as Saveto writes it) with the tile pictures: the tile of cell
+    // (row, col) `inset` pixels right of and below the cell's corner. Empty cells are skipped.
+    void DrawDigits(const int n[81], int inset) const;
     // Draws the tile being dragged under the pointer.
     void DrawDragged();
     // "清空所有数字": empties the board and the tile list; selection and drag stay.
@@ -49,7 +51,7 @@ public:
     void FreeImages();
 
     // The tile picture of digit k (1..9).
-    PIMAGE Tile(int k) const { return imgnum[k]; }
+    PIMAGE Tile(int k) const { return imgnum[k].get(); }
 
     Sudoku s1;                     // the working board
     int flag = 0;                  // 1 while a palette tile is dragged
@@ -63,7 +65,7 @@ public:
 private:
     void Place(int row, int col, int digit);
 
-    std::array<PIMAGE, 10> imgnum{};  // entry k is the tile of digit k; entry 0 unused
-    PIMAGE bg = nullptr;
+    std::array<Picture, 10> imgnum;  // entry k is the tile of digit k; entry 0 unused
+    Picture bg;
     std::vector<InfOfImage> v;
 };

@@ -1,10 +1,11 @@
-// The challenge screen's frame, its buttons, the generated puzzle, the verdict and the counters; Option2 runs it.
+// The challenge screen's frame, its buttons, the generated puzzle, the verdict and the counters.
 #include "screens/ChallengeScreen.h"
 
 #include <cstdio>
 #include "platform/graphics.h"
+#include "screens/AssetFiles.h"
 #include "screens/HitBox.h"
-#include "screens/Options.h"
+#include "screens/SolvedBoard.h"
 
 int ChallengeScreen::CorrectTimes = 0;
 std::chrono::steady_clock::time_point (*ChallengeScreen::Now)() =
@@ -29,23 +30,21 @@ bool ChallengeScreen::step() {
         return false;
     }
 
-    setfont(38, 0, "方正喵呜体");
+    setfont(38, 0, kGameFace);
     text[0] = '\0';
-    if (result == 1) {
-        DrawPicture(102, 202, false);
-        const double seconds = std::chrono::duration<double>(end - start).count();
-        std::snprintf(text, sizeof text, "o(*￣▽￣*)解出来了！\n求解时长为%.4f秒", seconds);
-    } else if (result >= 2 && result <= 4) {
+    if (result == kSolutionShown) {
+        DrawSolvedBoard(editor, n, start, end, text, sizeof text);
+    } else if (result >= kGenerated && result <= kWrong) {
         // Clues stand one pixel left of and above where placed tiles stand: the only mark of a clue.
-        DrawPicture(101, 201, true);
+        editor.DrawDigits(n, 1);
         static const char* const kMessages[] = {
             "o(*￣▽￣*)\n题目已经生成了哦！",
             "o(*￣▽￣*)太棒了！\n成功解出这个数独！",
             "o(*￣▽￣*)下次加油哦\n你的答案是错误的！",
         };
-        std::snprintf(text, sizeof text, "%s", kMessages[result - 2]);
+        std::snprintf(text, sizeof text, "%s", kMessages[result - kGenerated]);
     }
-    if (result != -1) outtextrect(630, 180, 400, 100, text);
+    if (result != kNothingShown) outtextrect(630, 180, 400, 100, text);
 
     editor.EndFrame();
     return true;
@@ -56,7 +55,7 @@ bool ChallengeScreen::step() {
 BoardEditor::Press ChallengeScreen::Buttons(int x, int y) {
     if (Inside(x, y, 695, 580, 995, 630)) return BoardEditor::Press::Leave;
     if (Inside(x, y, 695, 510, 995, 560)) {
-        result = -1;
+        result = kNothingShown;
         editor.ClearAll();
     } else if (Inside(x, y, 695, 440, 845, 490)) {
         ShowSolution();
@@ -70,21 +69,11 @@ BoardEditor::Press ChallengeScreen::Buttons(int x, int y) {
     return BoardEditor::Press::Acted;
 }
 
-void ChallengeScreen::DrawPicture(int dx, int dy, bool skipEmpty) {
-    for (int p = 0; p < 9; ++p) {
-        for (int q = 0; q < 9; ++q) {
-            const int digit = n[q * 9 + p];
-            if (skipEmpty && digit == 0) continue;
-            putimage(q * 50 + dx, p * 50 + dy, editor.Tile(digit), SRCCOPY);
-        }
-    }
-}
-
 // A new puzzle replaces the board and the tiles; the selection and a drag in progress stay.
 void ChallengeScreen::Generate() {
     nextOne = 1;
     editor.s1.CreatProblem();
-    result = 2;
+    result = kGenerated;
     start = Now();
     if (editor.s1.IsNotWrong() && SolveSudoku(editor.s1, s2)) end = Now();
     Saveto(n, editor.s1);
@@ -93,9 +82,9 @@ void ChallengeScreen::Generate() {
 
 // Only right after "生成题目": the board keeps the puzzle and the player's digits, so it can still be judged.
 void ChallengeScreen::ShowSolution() {
-    if (result != 2) return;
+    if (result != kGenerated) return;
     Saveto(n, s2);
-    result = 1;
+    result = kSolutionShown;
     editor.ClearTiles();
 }
 
@@ -105,16 +94,10 @@ void ChallengeScreen::Verdict() {
     if (editor.s1.IsOK()) {
         --CreateNum;
         if (CreateNum == 0) CreateNum = 80;
-        result = 3;
+        result = kCorrect;
         ++CorrectTimes;
         nextOne = 0;
     } else if (editor.s1.size != 0) {
-        result = 4;
-    }
-}
-
-void Option2() {
-    ChallengeScreen screen;
-    while (screen.step()) {
+        result = kWrong;
     }
 }

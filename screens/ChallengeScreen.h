@@ -6,6 +6,15 @@
 
 class ChallengeScreen {
 public:
+    // What the screen shows after an action, redrawn in every frame from `result`.
+    enum ResultCode : int {
+        kNothingShown = -1,
+        kSolutionShown = 1,  // the computer's solution and the time
+        kGenerated = 2,      // the new puzzle's clues
+        kCorrect = 3,        // a correct verdict, over the clues
+        kWrong = 4,          // a wrong verdict, over the clues
+    };
+
     ChallengeScreen();  // loads the pictures; empty board, no puzzle waiting, no message
 
     // Runs one frame; false once the player has pressed "返回主菜单" (the pictures are then released).
@@ -18,7 +27,7 @@ public:
     static int CorrectTimes;
 
     const BoardEditor& Editor() const { return editor; }
-    int Result() const { return result; }  // -1 nothing, 1 solution shown, 2 generated, 3 correct, 4 wrong
+    ResultCode Result() const { return result; }
     int NextOne() const { return nextOne; }  // 1 while a generated puzzle waits for a correct verdict
     const Sudoku& Answer() const { return s2; }  // the solution found when the puzzle was generated
     const int* Picture() const { return n; }     // the puzzle, or the solution after "电脑求解", column by column
@@ -30,7 +39,6 @@ private:
     void Generate();
     void ShowSolution();
     void Verdict();
-    void DrawPicture(int dx, int dy, bool skipEmpty);
 
     BoardEditor editor;
     Sudoku s2;
@@ -38,7 +46,7 @@ private:
     // A steady clock, read finer than a millisecond, so that a fast solve does not always show 0.0000.
     std::chrono::steady_clock::time_point start, end;
     int nextOne = 0;
-    int result = -1;
+    ResultCode result = kNothingShown;
     char counter[128] = {};
     char text[128] = {};
     bool left = false;

@@ -1,7 +1,6 @@
-// The rules screen's frame and Option3, which runs it until the player goes back to the menu.
+// The rules screen's frame: the page, and the back button.
 #include "screens/RulesScreen.h"
 
-#include "screens/Options.h"
 #include "screens/TextPage.h"
 
 namespace {
@@ -22,24 +21,11 @@ const BodyLine kBody[6] = {
 };
 }  // namespace
 
-RulesScreen::RulesScreen() : bg(newimage()) {
-    getimage(bg, "Source/ext11.qel", 10, 10);
-}
-
-RulesScreen::~RulesScreen() {
-    release();
-}
-
-void RulesScreen::release() {
-    if (bg) delimage(bg);
-    bg = nullptr;
-}
-
 bool RulesScreen::step() {
     if (!bg) return false;  // already left
     BeginTextPage(bg, "游戏规则介绍");
 
-    setfont(36, 0, "方正喵呜体");
+    setfont(36, 0, kGameFace);
     for (const BodyLine& line : kBody) {
         setcolor(line.colour);
         outtextrect(line.x, line.y, line.w, line.h, line.text);
@@ -47,15 +33,9 @@ bool RulesScreen::step() {
 
     if (mousemsg()) {
         if (OnBackButton(getmouse())) {
-            release();
+            bg.reset();
             return false;
         }
     }
     return true;
-}
-
-void Option3() {
-    RulesScreen screen;
-    while (screen.step()) {
-    }
 }

@@ -1,11 +1,11 @@
-// The solver screen's frame, its buttons, the solve and its messages; Option1 runs it.
+// The solver screen's frame, its buttons, the solve and its messages.
 #include "screens/SolverScreen.h"
 
 #include <cstdio>
 #include "platform/graphics.h"
+#include "screens/AssetFiles.h"
 #include "screens/HitBox.h"
-#include "screens/Options.h"
-
+#include "screens/SolvedBoard.h"
 
 std::chrono::steady_clock::time_point (*SolverScreen::Now)() =
     [] { return std::chrono::steady_clock::now(); };
@@ -25,14 +25,11 @@ bool SolverScreen::step() {
         return false;
     }
 
-    setfont(38, 0, "方正喵呜体");
-    if (result == 1) {
-        for (int p = 0; p < 9; ++p)
-            for (int q = 0; q < 9; ++q) putimage(q * 50 + 102, p * 50 + 202, editor.Tile(n[q * 9 + p]), SRCCOPY);
-        const double seconds = std::chrono::duration<double>(end - start).count();
-        std::snprintf(text, sizeof text, "o(*￣▽￣*)解出来了！\n求解时长为%.4f秒", seconds);
+    setfont(38, 0, kGameFace);
+    if (result == kSolved) {
+        DrawSolvedBoard(editor, n, start, end, text, sizeof text);
         outtextrect(650, 180, 400, 100, text);
-    } else if (result == 0) {
+    } else if (result == kFailed) {
         std::snprintf(text, sizeof text, "(￣_￣|||)无解%d次！", wrongTimes);
         outtextrect(650, 180, 400, 100, text);
     } else {
@@ -49,7 +46,7 @@ BoardEditor::Press SolverScreen::Buttons(int x, int y) {
     if (Inside(x, y, 700, 300, 1000, 350)) {
         Solve();
     } else if (Inside(x, y, 700, 400, 1000, 450)) {
-        result = -1;
+        result = kNothingShown;
         editor.ClearAll();
     } else {
         return BoardEditor::Press::None;
@@ -63,15 +60,9 @@ void SolverScreen::Solve() {
     if (editor.s1.IsNotWrong() && SolveSudoku(editor.s1, s2)) {
         end = Now();
         Saveto(n, s2);
-        result = 1;
+        result = kSolved;
     } else {
         ++wrongTimes;
-        result = 0;
-    }
-}
-
-void Option1() {
-    SolverScreen screen;
-    while (screen.step()) {
+        result = kFailed;
     }
 }

@@ -6,6 +6,13 @@
 
 class SolverScreen {
 public:
+    // What the screen shows after an action, redrawn in every frame from `result`.
+    enum ResultCode : int {
+        kNothingShown = -1,
+        kFailed = 0,  // "无解" with the count of failures
+        kSolved = 1,  // the solved board and the time
+    };
+
     SolverScreen();  // loads the pictures; empty board, no message
 
     // Runs one frame; false once the player has pressed "返回主菜单" (the pictures are then released).
@@ -15,7 +22,7 @@ public:
     static std::chrono::steady_clock::time_point (*Now)();
 
     const BoardEditor& Editor() const { return editor; }
-    int Result() const { return result; }          // -1 nothing shown, 1 solved, 0 failed
+    ResultCode Result() const { return result; }
     int WrongTimes() const { return wrongTimes; }  // failed solves during this visit
     const int* Solution() const { return n; }      // the solved board, column by column
     const char* Text() const { return text; }      // the message drawn in the last frame
@@ -30,7 +37,7 @@ private:
     // A steady clock, read finer than a millisecond, so that a fast solve does not always show 0.0000.
     std::chrono::steady_clock::time_point start, end;
     int wrongTimes = 0;
-    int result = -1;
+    ResultCode result = kNothingShown;
     char text[128] = {};
     bool left = false;
 };

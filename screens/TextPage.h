@@ -2,9 +2,10 @@
 #pragma once
 #include "platform/graphics.h"
 #include "screens/HitBox.h"
+#include "screens/Picture.h"
 
-// Waits for the frame's turn, clears, and draws the background, "返回主菜单" and the heading in blue.
-void BeginTextPage(PIMAGE bg, const char* heading);
+// The frame start (turn, clear, background), then "返回主菜单" and the heading in blue.
+void BeginTextPage(const Picture& bg, const char* heading);
 
 // A button-down of any button on "返回主菜单"; the box reaches the window's right and bottom edges.
 inline bool OnBackButton(const mouse_msg& m) {

@@ -10,14 +10,14 @@ void Menu() {
     MainMenu menu;
     for (;;) {
         switch (menu.step()) {
-        case 1: Option1(); break;
-        case 2: Option2(); break;
-        case 3: Option3(); break;
-        case 4: Option4(); break;
-        case 5:
+        case kSolverEntry: Option1(); break;
+        case kChallengeEntry: Option2(); break;
+        case kRulesEntry: Option3(); break;
+        case kAboutEntry: Option4(); break;
+        case kQuitEntry:
             removefontresource(kFontFile);
             std::exit(0);
-        default: break;
+        case kNoEntry: break;
         }
     }
 }
