@@ -39,15 +39,20 @@ bool near(color_t a, color_t b) {
     return true;
 }
 
+// A fresh picture, or one whose file could not be read: one black pixel, drawn as such on the white image.
+void ExpectOneBlackPixel(PIMAGE img, int x, int y) {
+    EXPECT_EQ(getwidth(img), 1);
+    EXPECT_EQ(getheight(img), 1);
+    putimage(x, y, img, SRCCOPY);
+    EXPECT_EQ(getpixel(x, y), 0x000000u);
+    EXPECT_EQ(getpixel(x + 1, y), 0xFFFFFFu);
+}
+
 }  // namespace
 
 TEST_F(Pictures, NewImageIsOneBlackPixel) {
     PIMAGE img = newimage();
-    EXPECT_EQ(getwidth(img), 1);
-    EXPECT_EQ(getheight(img), 1);
-    putimage(10, 10, img, SRCCOPY);
-    EXPECT_EQ(getpixel(10, 10), 0x000000u);
-    EXPECT_EQ(getpixel(11, 10), 0xFFFFFFu);
+    ExpectOneBlackPixel(img, 10, 10);
     delimage(img);
 }
 
@@ -113,11 +118,7 @@ TEST_F(Pictures, BrokenOrMissingFileLeavesOneBlackPixelAndReportsAnError) {
         SCOPED_TRACE(p);
         PIMAGE img = newimage();
         EXPECT_NE(getimage(img, p.c_str(), 10, 10), 0);
-        EXPECT_EQ(getwidth(img), 1);
-        EXPECT_EQ(getheight(img), 1);
-        putimage(500, 500, img, SRCCOPY);
-        EXPECT_EQ(getpixel(500, 500), 0x000000u);
-        EXPECT_EQ(getpixel(501, 500), 0xFFFFFFu);
+        ExpectOneBlackPixel(img, 500, 500);
         delimage(img);
         setbkcolor(0xFFFFFF);
         cleardevice();

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Drawing.h"
+#include "Headless.h"
+#include "Pixels.h"
 #include "screens/AboutScreen.h"
+#include "screens/AssetFiles.h"
 
 namespace {
 
@@ -14,11 +16,10 @@ constexpr color_t kBlue = 0x0000FF;
 constexpr color_t kMagenta = 0xFF00FF;
 const Rect kCounter{55, 50, 300, 50};
 
-class AboutScreenTest : public ::testing::Test {
+class AboutScreenTest : public HeadlessTest {
 protected:
-    static void SetUpTestSuite() { StartHeadless(); }
     void SetUp() override {
-        headless::reset_input();
+        HeadlessTest::SetUp();
         headless::set_url_opener([this](const std::string& address) { opened.push_back(address); });
     }
     void TearDown() override {
@@ -33,23 +34,13 @@ protected:
 // The picture's pixels as putimage lays them on a cleared window.
 std::vector<color_t> PicturePixels(int& w, int& h) {
     PIMAGE love = newimage();
-    getimage(love, "Source/love.qel", 10, 10);
+    getimage(love, kAssetFiles[kLovePicture], 10, 10);
     w = getwidth(love);
     h = getheight(love);
     cleardevice();
     putimage(15, 35, love, SRCCOPY);
     delimage(love);
-    std::vector<color_t> pixels;
-    for (int y = 35; y < 35 + h; ++y)
-        for (int x = 15; x < 15 + w; ++x) pixels.push_back(getpixel(x, y) & 0xFFFFFF);
-    return pixels;
-}
-
-std::vector<color_t> Region(int x0, int y0, int w, int h) {
-    std::vector<color_t> pixels;
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) pixels.push_back(getpixel(x, y) & 0xFFFFFF);
-    return pixels;
+    return Region(15, 35, w, h);
 }
 
 TEST_F(AboutScreenTest, DrawsCreditsInMagentaAndTheRestInBlueWhereTheyBelong) {

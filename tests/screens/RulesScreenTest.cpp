@@ -1,7 +1,8 @@
 // The rules screen driven frame by frame: its page in blue and magenta, and the back button's box.
 #include <gtest/gtest.h>
 
-#include "Drawing.h"
+#include "Headless.h"
+#include "Pixels.h"
 #include "screens/RulesScreen.h"
 
 namespace {
@@ -9,12 +10,7 @@ namespace {
 constexpr color_t kBlue = 0x0000FF;
 constexpr color_t kMagenta = 0xFF00FF;
 
-class RulesScreenTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { StartHeadless(); }
-    void SetUp() override { headless::reset_input(); }
-    void TearDown() override { headless::reset_input(); }
-};
+using RulesScreenTest = HeadlessTest;
 
 TEST_F(RulesScreenTest, DrawsTheRulesInMagentaAndTheRestInBlueWhereTheyBelong) {
     RulesScreen screen;

@@ -1,46 +1,31 @@
-// The headless window image, input helpers and tile recognition shared by the screen tests.
+// The playing screens' tests: the tile pictures to recognise digits by, input helpers and board comparisons.
 #include "ScreenFixture.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
+
+#include "screens/AssetFiles.h"
 
 namespace {
 std::array<PIMAGE, 10> tiles{};
 std::array<std::vector<color_t>, 10> tilePixels;
 int tileW = 0;
 int tileH = 0;
-
-std::vector<color_t> Block(int x, int y, int w, int h) {
-    std::vector<color_t> out;
-    out.reserve(static_cast<std::size_t>(w) * h);
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i) out.push_back(getpixel(x + i, y + j));
-    return out;
-}
 }  // namespace
 
 void ScreenTest::SetUpTestSuite() {
     static const bool ready = [] {
-        headless::enable();
-        initgraph(1000, 720, 0);
-        setbkcolor(0xFFFFFF);
-        setbkmode(TRANSPARENT);
-        addfontresource("Source/qel.ttf");
-        setcolor(0x000000);
-        setfont(25, 0, "方正喵呜体");
-        char name[32];
+        StartHeadless();
         for (int k = 1; k <= 9; ++k) {
-            std::snprintf(name, sizeof name, "Source/ext%d.qel", k);
             tiles[k] = newimage();
-            getimage(tiles[k], name, 10, 10);
+            getimage(tiles[k], kAssetFiles[k], 10, 10);
         }
         tileW = getwidth(tiles[1]);
         tileH = getheight(tiles[1]);
         for (int k = 1; k <= 9; ++k) {
             cleardevice();
             putimage(0, 0, tiles[k], SRCCOPY);
-            tilePixels[k] = Block(0, 0, tileW, tileH);
+            tilePixels[k] = Region(0, 0, tileW, tileH);
         }
         cleardevice();
         return true;
@@ -49,7 +34,7 @@ void ScreenTest::SetUpTestSuite() {
 }
 
 void ScreenTest::SetUp() {
-    headless::reset_input();
+    HeadlessTest::SetUp();
     headless::set_mousepos(0, 0);
     savedCreateNum = CreateNum;
     // The tiles must tell their digits apart for the pixel checks to mean anything.
@@ -59,26 +44,20 @@ void ScreenTest::SetUp() {
 }
 
 void ScreenTest::TearDown() {
-    headless::reset_input();
+    HeadlessTest::TearDown();
     CreateNum = savedCreateNum;
 }
 
-void ScreenTest::Down(int x, int y, unsigned int button) {
-    headless::push_mouse(mouse_msg{x, y, mouse_msg_down, button, 0});
-}
-void ScreenTest::Up(int x, int y, unsigned int button) {
-    headless::push_mouse(mouse_msg{x, y, mouse_msg_up, button, 0});
-}
-void ScreenTest::Move(int x, int y) { headless::push_mouse(mouse_msg{x, y, mouse_msg_move, 0, 0}); }
+void ScreenTest::Down(int x, int y, unsigned int button) { Push(mouse_msg_down, x, y, button); }
+void ScreenTest::Up(int x, int y, unsigned int button) { Push(mouse_msg_up, x, y, button); }
+void ScreenTest::Move(int x, int y) { Push(mouse_msg_move, x, y); }
 
 int ScreenTest::DigitAt(int x, int y) {
-    const std::vector<color_t> here = Block(x, y, tileW, tileH);
+    const std::vector<color_t> here = Region(x, y, tileW, tileH);
     for (int k = 1; k <= 9; ++k)
         if (here == tilePixels[k]) return k;
     return 0;
 }
-
-std::vector<color_t> ScreenTest::Snapshot() { return Block(0, 0, 1000, 720); }
 
 PIMAGE ScreenTest::TilePicture(int digit) { return tiles[digit]; }
 

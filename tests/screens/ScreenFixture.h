@@ -1,12 +1,12 @@
-// A headless window image for the screen tests, with helpers to feed input and to read the tiles drawn.
+// The playing screens' tests: the headless window, helpers to feed the board editor and to read the tiles drawn.
 #pragma once
 #include <gtest/gtest.h>
 #include <vector>
+#include "Headless.h"
+#include "Pixels.h"
 #include "engine/Sudoku.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
 
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public HeadlessTest {
 protected:
     static void SetUpTestSuite();
     void SetUp() override;
@@ -50,7 +50,6 @@ protected:
     static int CellDigit(int row, int col) { return DigitAt(col * 50 + 102, row * 50 + 202); }
     static int ClueDigit(int row, int col) { return DigitAt(col * 50 + 101, row * 50 + 201); }
 
-    static std::vector<color_t> Snapshot();  // the whole window image
     static PIMAGE TilePicture(int digit);    // the test's own copy of a tile picture
 
     int savedCreateNum = 0;

@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Drawing.h"
+#include "Headless.h"
+#include "Pixels.h"
 #include "screens/AboutScreen.h"
 #include "screens/RulesScreen.h"
 #include "shell/MainMenu.h"
@@ -15,11 +16,8 @@ namespace {
 constexpr color_t kBlue = 0x0000FF;
 constexpr color_t kMagenta = 0xFF00FF;
 
-class MainMenuTest : public ::testing::Test {
+class MainMenuTest : public HeadlessTest {
 protected:
-    static void SetUpTestSuite() { StartHeadless(); }
-    void SetUp() override { headless::reset_input(); }
-    void TearDown() override { headless::reset_input(); }
     MainMenu menu;
 };
 
@@ -106,7 +104,7 @@ using MenuDeathTest = MainMenuTest;
 std::vector<color_t> HeadingInTheShippedFace() {
     cleardevice();
     setcolor(kBlue);
-    setfont(66, 0, "方正喵呜体");
+    setfont(66, 0, kGameFace);
     outtextrect(380, 50, 350, 100, "Kelvora");
     return Snapshot();
 }
