@@ -16,6 +16,8 @@ ChallengeScreen::ChallengeScreen() = default;
 bool ChallengeScreen::step() {
     if (left) return false;
     editor.BeginFrame();
+    // The solver screen's frame has this shape with its own texts and places. Each screen lists its own, as they
+    // stand on the screen: a table shared by the two would hide which screen draws what.
     outtextrect(280, 50, 500, 100, "鼠标拖拽输入数字(*^_^*)");
     std::snprintf(counter, sizeof counter, "你已成功做出%d道题\n继续加油哦！", CorrectTimes);
     outtextrect(680, 20, 500, 100, counter);

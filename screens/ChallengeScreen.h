@@ -40,6 +40,8 @@ private:
     void ShowSolution();
     void Verdict();
 
+    // The solver screen holds the same kinds of state for its visit; they are written out in each screen, since
+    // the two differ in the counters and in what a result means.
     BoardEditor editor;
     Sudoku s2;
     int n[81] = {};

@@ -40,17 +40,21 @@ protected:
         for (int p = 0; p < 9; ++p)
             for (int q = 0; q < 9; ++q) EXPECT_EQ(CellDigit(p, q), screen.Solution()[q * 9 + p]) << p << "," << q;
     }
+    // The solution is `grid`, row by row, and every cell shows it.
+    static void ExpectSolvedAs(const SolverScreen& screen, const int (&grid)[9][9]) {
+        for (int p = 0; p < 9; ++p)
+            for (int q = 0; q < 9; ++q) {
+                EXPECT_EQ(screen.Solution()[q * 9 + p], grid[p][q]);
+                EXPECT_EQ(CellDigit(p, q), grid[p][q]);
+            }
+    }
 };
 
 TEST_F(SolverScreenTest, AnEmptyBoardIsSolvedAndDrawnInFull) {
     SolverScreen screen;
     Solve(screen);
     ASSERT_EQ(screen.Result(), 1);
-    for (int p = 0; p < 9; ++p)
-        for (int q = 0; q < 9; ++q) {
-            EXPECT_EQ(screen.Solution()[q * 9 + p], kEmptySolved[p][q]);
-            EXPECT_EQ(CellDigit(p, q), kEmptySolved[p][q]);
-        }
+    ExpectSolvedAs(screen, kEmptySolved);
     EXPECT_GE(ShownSeconds(screen), 0.0) << screen.Text();
     EXPECT_EQ(screen.Editor().s1.size, 0);  // the working board is not changed
     screen.step();                          // and the message stays from frame to frame
@@ -205,11 +209,7 @@ TEST_F(SolverScreenTest, AFullCorrectBoardIsAcceptedUnchanged) {
         for (int q = 0; q < 9; ++q) Type(screen, p, q, grid[p][q]);
     Solve(screen);
     ASSERT_EQ(screen.Result(), 1);
-    for (int p = 0; p < 9; ++p)
-        for (int q = 0; q < 9; ++q) {
-            EXPECT_EQ(screen.Solution()[q * 9 + p], grid[p][q]);
-            EXPECT_EQ(CellDigit(p, q), grid[p][q]);
-        }
+    ExpectSolvedAs(screen, grid);
 }
 
 TEST_F(SolverScreenTest, ButtonHitBoxes) {
