@@ -1,11 +1,11 @@
 // The tile list stays short while the picture and the board stay those of a list that only grows.
 #include <unistd.h>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include "ScreenFixture.h"
+#include "screens/AssetFiles.h"
 #include "screens/SolverScreen.h"
 
 namespace {
@@ -101,16 +101,13 @@ protected:
         TileListTest::SetUp();
         dir = std::filesystem::temp_directory_path() / ("kelvora-tiles-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir / "Source");
-        for (int k = 1; k <= 9; ++k)
-            WriteBmp((dir / "Source" / ("ext" + std::to_string(k) + ".qel")).string(), sizes[k], sizes[k], k);
-        WriteBmp((dir / "Source" / "ext10.qel").string(), 1000, 720, 99);
+        for (int k = 1; k <= 9; ++k) WriteBmp((dir / kAssetFiles[k]).string(), sizes[k], sizes[k], k);
+        WriteBmp((dir / kAssetFiles[kPlayingBackground]).string(), 1000, 720, 99);
         home = std::filesystem::current_path();
         std::filesystem::current_path(dir);
-        char name[64];
         for (int k = 1; k <= 9; ++k) {
-            std::snprintf(name, sizeof name, "Source/ext%d.qel", k);
             odd[k] = newimage();
-            getimage(odd[k], name, 10, 10);
+            getimage(odd[k], kAssetFiles[k], 10, 10);
         }
     }
     void TearDown() override {
