@@ -9,6 +9,11 @@
 set(KELVORA_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/lsan-suppressions.txt)
 
 add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g)
+# The instrumentation defeats GCC's flow analysis, which then reports uninitialised reads inside the standard
+# library (<regex>, std::function) that are not there; the plain build keeps the check.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-maybe-uninitialized)
+endif()
 add_link_options(-fsanitize=address,undefined)
 
 # Adds the compiled-in defaults to every executable below `dir`; called once all targets exist.
