@@ -1,4 +1,4 @@
-// The four screens that the main menu opens; each runs its own frame loop and returns when the player leaves.
+// The four screens that the main menu opens; each runs its screen for one visit and returns when the player leaves.
 #pragma once
 
 void Option1();  // solver screen
