@@ -31,6 +31,8 @@ TEST_F(RulesScreenTest, DrawsTheRulesInMagentaAndTheRestInBlueWhereTheyBelong) {
     EXPECT_EQ(CountColourOutside(blue, kBlue), 0);
 }
 
+// The menu's test has a table of the same shape; each keeps its own, since what a message should do (leave here,
+// open an entry there) is the point of each table.
 struct Message {
     mouse_msg_e kind;
     int x, y;
