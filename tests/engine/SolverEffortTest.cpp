@@ -69,7 +69,7 @@ TEST(SolverEffort, HardestBoardsOfEachKindStayWithinTheirBudget) {
         ASSERT_EQ(kelvora::SolveCounted(board, out, nodes), h.solvable);
         EXPECT_LE(nodes, h.budget);
         // With the flags cleared the givens bind nothing, so only regular boards must obey the rules.
-        if (h.solvable && !h.flagsCleared) EXPECT_TRUE(CompletesTheGivens(board, out));
+        if (h.solvable && !h.flagsCleared) { EXPECT_TRUE(CompletesTheGivens(board, out)); }
     }
 }
 
