@@ -29,7 +29,7 @@ struct WindowState {
 };
 
 WindowState& window() {
-    static WindowState w;
+    static WindowState& w = *new WindowState;  // never destroyed, like the window image
     return w;
 }
 
@@ -56,6 +56,9 @@ void present(bool force) {
     WindowState& w = window();
     Canvas& c = canvas();
     if (!w.window) return;
+    // An unchanged frame is not even rasterised: its operations were only recorded.
+    if (!force && w.hasShown && c.known && w.shownKnown && c.fingerprint == w.shownFingerprint) return;
+    rasterise();
     touch(c);
     SDL_Surface* target = SDL_GetWindowSurface(w.window);
     if (!target) return;
@@ -66,7 +69,6 @@ void present(bool force) {
         return static_cast<std::uint8_t*>(target->pixels) + static_cast<std::size_t>(y) * target->pitch;
     };
     if (!force && w.hasShown) {
-        if (c.known && w.shownKnown && c.fingerprint == w.shownFingerprint) return;
         bool same = true;
         if (direct) {
             for (int y = 0; y < c.height && same; ++y)
