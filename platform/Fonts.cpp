@@ -29,8 +29,10 @@ struct FontState {
     std::uint64_t generation = 1;
 };
 
+// The kit's font state and tables are never destroyed: an exit handler that draws text (a test's, for one) finds
+// them still there, and the fonts opened then stay reachable instead of leaking.
 FontState& state() {
-    static FontState s;
+    static FontState& s = *new FontState;
     return s;
 }
 
@@ -138,7 +140,7 @@ bool anyChinese(FaceRef& out) {
 
 // Windows' names of the Song and Kai faces, with the installed faces that stand in for them, best first.
 const std::map<std::string, std::vector<std::string>>& aliases() {
-    static const std::map<std::string, std::vector<std::string>> table = {
+    static const auto& table = *new const std::map<std::string, std::vector<std::string>>{
         {"宋体", {"AR PL UMing CN", "AR PL UMing TW", "AR PL SungtiL GB", "Noto Serif CJK SC", "SimSun"}},
         {"SimSun", {"AR PL UMing CN", "AR PL UMing TW", "AR PL SungtiL GB", "Noto Serif CJK SC"}},
         {"楷体", {"AR PL UKai CN", "AR PL UKai TW", "AR PL KaitiM GB", "LXGW WenKai", "KaiTi"}},
@@ -201,6 +203,11 @@ TTF_Font* openFont(const FaceRef& face, int cellHeight) {
 }
 
 std::uint64_t fontGeneration() { return state().generation; }
+
+void closeFonts() {
+    invalidate();
+    if (TTF_WasInit()) TTF_Quit();
+}
 
 }  // namespace kit
 

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
+#include "platform/Fonts.h"
 #include "platform/FramePacer.h"
 #include "platform/headless.h"
 #include "platform/internal.h"
@@ -102,6 +104,18 @@ void present(bool force) {
     w.hasShown = true;
 }
 
+// The video drivers that show a window on a screen, in SDL's order of preference.
+std::string displayDrivers() {
+    std::string list;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+        if (name == "wayland" && !SDL_getenv("WAYLAND_DISPLAY")) continue;
+        list += (list.empty() ? "" : ",") + name;
+    }
+    return list;
+}
+
 void handleEvent(const SDL_Event& e) {
     if (e.type == SDL_QUIT) std::_Exit(0);
     if (e.type == SDL_WINDOWEVENT) {
@@ -118,9 +132,11 @@ void handleEvent(const SDL_Event& e) {
     handleInputEvent(e);
 }
 
+// One pump, then every event it queued: SDL_PollEvent would ask the window system again for each event.
 void pumpEvents() {
+    SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handleEvent(e);
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handleEvent(e);
 }
 
 }  // namespace
@@ -153,8 +169,19 @@ void initgraph(int width, int height, int /*mode*/) {
     // The window image goes to the window through the window system's own shared-memory upload. SDL would otherwise
     // route it through an OpenGL texture, which under a software display (Xvfb, llvmpipe) costs several times more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Left to itself, SDL falls back from the display systems to a driver that draws into memory, and the game would
+    // run unseen for ever. Unless the user named the drivers, only real displays are tried; Wayland only when a
+    // compositor is named, since its library complains on standard error where there is none.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // SDL_VIDEODRIVER from the environment, too
+    if (!asked || !*asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, displayDrivers().c_str());
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "kelvora: cannot open the window: %s\n", SDL_GetError());
+        const char* display = SDL_getenv("DISPLAY");
+        if (asked && *asked)
+            std::fprintf(stderr, "kelvora: no display could be opened: %s\n", SDL_GetError());
+        else if (display && *display)
+            std::fprintf(stderr, "kelvora: no display could be opened: cannot reach display %s\n", display);
+        else
+            std::fprintf(stderr, "kelvora: no display could be opened: DISPLAY is not set\n");
         std::exit(1);
     }
     // Not resizable: the window manager then offers no sizing border and no maximise button.
@@ -168,6 +195,18 @@ void initgraph(int width, int height, int /*mode*/) {
     SDL_StartTextInput();
     present(true);
     pumpEvents();
+}
+
+void closegraph() {
+    using namespace kit;
+    WindowState& w = window();
+    closeFonts();
+    if (w.window) {
+        SDL_DestroyWindow(w.window);
+        w.window = nullptr;
+        SDL_Quit();
+    }
+    w.hasShown = false;
 }
 
 void setcaption(const char* text) {
@@ -191,12 +230,8 @@ void delay_fps(int fps) {
     if (w.headless || !w.window) return;
     const std::int64_t due = w.pacer.next(nowMicros(), fps);
     // Wait for the frame's turn while serving the window: events are taken as they come, so it stays responsive.
-    for (;;) {
-        const std::int64_t remaining = due - nowMicros();
-        if (remaining <= 0) break;
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, static_cast<int>((remaining + 999) / 1000))) handleEvent(e);
-    }
+    const std::int64_t remaining = due - nowMicros();
+    if (remaining > 0) std::this_thread::sleep_for(std::chrono::microseconds(remaining));
     pumpEvents();
     present(false);
 }

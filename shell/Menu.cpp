@@ -16,6 +16,7 @@ void Menu() {
         case 4: Option4(); break;
         case 5:
             removefontresource(kFontFile);
+            closegraph();
             std::exit(0);
         default: break;
         }

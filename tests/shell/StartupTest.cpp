@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -128,6 +129,20 @@ TEST_F(GameStartup, WithEveryFileRightTheGameGoesOnToOpenItsWindow) {
     const ChildRun run = RunChild(KELVORA_EXE, folder);
     EXPECT_TRUE(run.openedDisplay) << "status " << run.status << ", stderr: " << run.err;
     EXPECT_EQ(run.err.find("kelvora: "), std::string::npos) << run.err;
+}
+
+// Without a display SDL would fall back to drawing into memory, and the game would run unseen for ever.
+TEST_F(GameStartup, WithoutADisplayTheGameSaysSoAndEndsWithStatusOne) {
+    for (const std::string display : {"", ":1999"}) {  // unset, and naming a display that does not exist
+        SCOPED_TRACE("DISPLAY=" + display);
+        const ChildRun run = RunChild(KELVORA_EXE, folder, 10, {},
+                                      {"SDL_VIDEODRIVER", display.empty() ? "DISPLAY" : "DISPLAY=" + display});
+        EXPECT_TRUE(run.exited) << "still running after 10 s";
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind("kelvora: no display could be opened", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 }  // namespace
