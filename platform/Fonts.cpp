@@ -227,6 +227,13 @@ int addfontresource(const char* path) {
     }
     FcFontSetDestroy(set);
     if (file.faces.empty()) return 0;
+    // fontconfig reads the names alone; a face that the renderer cannot open would only show as missing text later.
+    ensureTtf();
+    for (const auto& face : file.faces) {
+        TTF_Font* font = TTF_OpenFontIndex(path, 12, face.index);
+        if (!font) return 0;
+        TTF_CloseFont(font);
+    }
     if (FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.key.c_str())) != FcTrue) return 0;
     auto& files = state().files;
     std::erase_if(files, [&](const RegisteredFile& f) { return f.key == file.key; });

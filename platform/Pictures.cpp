@@ -1,7 +1,11 @@
 // Pictures: loading files into images (the format told from the content) and copying them onto the window image.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <cstdio>
 #include <cstring>
+#ifdef KELVORA_HAVE_LIBPNG
+#include <png.h>
+#endif
 #include "platform/internal.h"
 
 PIMAGE newimage() {
@@ -44,6 +48,33 @@ int getimage(PIMAGE image, const char* path, int, int) {
     image->version = kit::nextImageVersion();
     SDL_FreeSurface(rgb);
     return kLoadOk;
+}
+
+bool imagedecodes(const char* path) {
+    if (!path) return false;
+#ifdef KELVORA_HAVE_LIBPNG
+    unsigned char signature[8] = {};
+    if (std::FILE* f = std::fopen(path, "rb")) {
+        const std::size_t n = std::fread(signature, 1, sizeof signature, f);
+        std::fclose(f);
+        if (n == sizeof signature && png_sig_cmp(signature, 0, sizeof signature) == 0) {
+            // libpng's simplified reader keeps its complaints in the record; under SDL_image the same libpng prints
+            // them on standard error, which would bury the one line that names the damaged file.
+            png_image image{};
+            image.version = PNG_IMAGE_VERSION;
+            if (!png_image_begin_read_from_file(&image, path)) return false;
+            image.format = PNG_FORMAT_RGB;
+            std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+            const bool ok = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
+            png_image_free(&image);
+            return ok;
+        }
+    }
+#endif
+    const PIMAGE image = newimage();
+    const bool ok = getimage(image, path, 10, 10) == 0;
+    delimage(image);
+    return ok;
 }
 
 void putimage(int x, int y, PIMAGE image, unsigned int /*rop*/) {

@@ -32,6 +32,8 @@ void putimage(int x, int y, PIMAGE image, unsigned int rop = SRCCOPY);
 void delimage(PIMAGE image);
 int getwidth(PIMAGE image);
 int getheight(PIMAGE image);
+// Whether a picture file decodes in full, told without drawing it and without any message (the start-up check).
+bool imagedecodes(const char* path);
 
 // Frame pacing: waits for the frame's turn, then shows the window image.
 void delay_fps(int fps);

@@ -1,9 +1,11 @@
-// The expected-size table and the check that every asset file exists with exactly its length.
+// The expected-size table and the check that every asset file exists with exactly its length and decodes.
 #include "shell/Assets.h"
 
 #include <cstdio>
 #include <fstream>
 #include <system_error>
+
+#include "platform/graphics.h"
 
 const int record[14] = {
     0,
@@ -39,6 +41,9 @@ std::optional<AssetFault> CheckAssets(const std::filesystem::path& base) {
         if (size != static_cast<std::uintmax_t>(record[i])) {
             return AssetFault{file, "expected " + std::to_string(record[i]) + " bytes, found " + std::to_string(size)};
         }
+        // A damaged picture of the right length would otherwise show as a single black pixel; the font is tried
+        // when it is registered.
+        if (i != 12 && !imagedecodes(path.string().c_str())) return AssetFault{file, "damaged: cannot be decoded as a picture"};
     }
     return std::nullopt;
 }

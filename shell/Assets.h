@@ -1,4 +1,4 @@
-// The thirteen asset files below Source/ and the start-up check of their exact lengths.
+// The thirteen asset files below Source/ and the start-up check of their exact lengths and content.
 #pragma once
 #include <filesystem>
 #include <optional>
@@ -20,7 +20,7 @@ struct AssetFault {
     std::string problem;  // "missing", "expected 1876 bytes, found 1877", ...
 };
 
-// Checks the assets below `base` in order and stops at the first that is missing, unreadable
-// or of another length; later files are not looked at. Only existence and length count:
-// a file of the right length with other bytes passes.
+// Checks the assets below `base` in order and stops at the first that is missing, unreadable,
+// of another length or, for a picture, cannot be decoded; later files are not looked at. The
+// font is tried when it is registered (RegisterFont).
 std::optional<AssetFault> CheckAssets(const std::filesystem::path& base = ".");
