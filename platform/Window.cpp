@@ -1,5 +1,10 @@
 // The window: opening it (or, headless, only its image), caption and icon, frame pacing, presenting and its events.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <poll.h>
+#include <time.h>
+#endif
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +33,10 @@ struct WindowState {
     bool shownKnown = false;
     std::uint64_t shownFingerprint = 0;
     FramePacer pacer;
+    // The display connection, where it can be watched directly (X11), else -1; see delay_fps.
+    int connection = -1;
+    bool mustPump = true;    // we talked to the window system since the last pump: its replies may hold events
+    int framesSincePump = 0;
 };
 
 WindowState& window() {
@@ -99,6 +108,7 @@ void present(bool force) {
         w.shown = c.pixels;
     }
     SDL_UpdateWindowSurface(w.window);
+    w.mustPump = true;
     w.shownKnown = c.known;
     w.shownFingerprint = c.fingerprint;
     w.hasShown = true;
@@ -116,7 +126,35 @@ std::string displayDrivers() {
     return list;
 }
 
+// Whether the display connection has something to read, waiting for it until `due` at most. Without a connection
+// to watch it sleeps until `due` and answers true: the caller then pumps every frame.
+bool awaitConnection(std::int64_t due) {
+    const std::int64_t remaining = std::max<std::int64_t>(due - nowMicros(), 0);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const int fd = window().connection;
+    if (fd >= 0) {
+        pollfd p{fd, POLLIN, 0};
+        const timespec wait{static_cast<time_t>(remaining / 1000000), static_cast<long>(remaining % 1000000) * 1000};
+        return ppoll(&p, 1, &wait, nullptr) != 0;
+    }
+#endif
+    if (remaining > 0) std::this_thread::sleep_for(std::chrono::microseconds(remaining));
+    return true;
+}
+
+void watchConnection() {
+    WindowState& w = window();
+    w.connection = -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(w.window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+        w.connection = ConnectionNumber(info.info.x11.display);
+#endif
+}
+
 void handleEvent(const SDL_Event& e) {
+    window().mustPump = true;  // handling it may have talked to the window system (taking the pointer, repainting)
     if (e.type == SDL_QUIT) std::_Exit(0);
     if (e.type == SDL_WINDOWEVENT) {
         switch (e.window.event) {
@@ -134,6 +172,9 @@ void handleEvent(const SDL_Event& e) {
 
 // One pump, then every event it queued: SDL_PollEvent would ask the window system again for each event.
 void pumpEvents() {
+    WindowState& w = window();
+    w.mustPump = false;
+    w.framesSincePump = 0;
     SDL_PumpEvents();
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handleEvent(e);
@@ -193,6 +234,7 @@ void initgraph(int width, int height, int /*mode*/) {
     }
     applyIcon();
     SDL_StartTextInput();
+    watchConnection();
     present(true);
     pumpEvents();
 }
@@ -204,6 +246,7 @@ void closegraph() {
     if (w.window) {
         SDL_DestroyWindow(w.window);
         w.window = nullptr;
+        w.connection = -1;
         SDL_Quit();
     }
     w.hasShown = false;
@@ -213,6 +256,7 @@ void setcaption(const char* text) {
     kit::WindowState& w = kit::window();
     w.caption = text ? text : "";
     if (w.window) SDL_SetWindowTitle(w.window, w.caption.c_str());
+    w.mustPump = true;
 }
 
 void seticon(const std::uint32_t* argb, int width, int height) {
@@ -230,8 +274,16 @@ void delay_fps(int fps) {
     if (w.headless || !w.window) return;
     const std::int64_t due = w.pacer.next(nowMicros(), fps);
     // Wait for the frame's turn while serving the window: events are taken as they come, so it stays responsive.
-    const std::int64_t remaining = due - nowMicros();
-    if (remaining > 0) std::this_thread::sleep_for(std::chrono::microseconds(remaining));
-    pumpEvents();
+    // Wait for the frame's turn. Where the display connection can be watched, the wait ends whenever it has
+    // something, which is then taken at once; and a frame for which it had nothing, and to which we said nothing,
+    // skips the pump: under a software display asking the window system costs more than an idle frame otherwise
+    // does. Every eighth frame pumps all the same, for what SDL does in a pump besides (signals, the screensaver).
+    // Waiting inside SDL_WaitEventTimeout was the way before: it pumps twice a wait, at several system calls each.
+    bool ready = false;
+    do {
+        ready = awaitConnection(due);
+        if (ready && nowMicros() < due) pumpEvents();
+    } while (nowMicros() < due);
+    if (ready || w.mustPump || ++w.framesSincePump >= 8) pumpEvents();
     present(false);
 }
