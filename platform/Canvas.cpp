@@ -42,11 +42,7 @@ void setbkcolor(color_t color) {
     color &= 0xFFFFFF;
     const color_t old = c.bkColor & 0xFFFFFF;
     note(c, {kit::kBackground, old, color});
-    kit::Op op;
-    op.kind = kit::kBackground;
-    op.color = color;
-    op.extra = old;
-    kit::record(c, std::move(op));
+    kit::record(c, kit::Op(kit::kBackground, 0, 0, 0, 0, color, old));
     c.bkColor = color;
 }
 
@@ -65,10 +61,7 @@ void cleardevice() {
     c.known = true;
     c.fingerprint = 0;
     note(c, {kit::kClear, c.bkColor, static_cast<std::uint64_t>(c.width), static_cast<std::uint64_t>(c.height)});
-    kit::Op op;
-    op.kind = kit::kClear;
-    op.color = c.bkColor;
-    kit::record(c, std::move(op));
+    kit::record(c, kit::Op(kit::kClear, 0, 0, 0, 0, c.bkColor));
 }
 
 color_t getpixel(int x, int y) {
@@ -199,15 +192,7 @@ void line(int x1, int y1, int x2, int y2) {
     kit::Canvas& c = canvas();
     note(c, {kit::kLine, static_cast<std::uint64_t>(x1), static_cast<std::uint64_t>(y1), static_cast<std::uint64_t>(x2),
              static_cast<std::uint64_t>(y2), c.color, static_cast<std::uint64_t>(c.thickness)});
-    kit::Op op;
-    op.kind = kit::kLine;
-    op.x = x1;
-    op.y = y1;
-    op.w = x2;
-    op.h = y2;
-    op.color = c.color;
-    op.extra = static_cast<color_t>(c.thickness);
-    kit::record(c, std::move(op));
+    kit::record(c, kit::Op(kit::kLine, x1, y1, x2, y2, c.color, static_cast<color_t>(c.thickness)));
 }
 
 void kit::rasterise() {

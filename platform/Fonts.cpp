@@ -2,6 +2,7 @@
 #include "platform/Fonts.h"
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -37,7 +38,13 @@ FontState& state() {
 }
 
 void ensureFontconfig() {
-    static bool ready = FcInit() == FcTrue;
+    static bool ready = [] {
+        const bool ok = FcInit() == FcTrue;
+        // fontconfig keeps parts of its configuration where a leak checker cannot see them; hand them back at exit.
+        // Exit handlers registered later run before this one, so one that draws text still finds fontconfig.
+        std::atexit([] { FcFini(); });
+        return ok;
+    }();
     (void)ready;
 }
 

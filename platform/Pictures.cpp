@@ -84,12 +84,7 @@ void putimage(int x, int y, PIMAGE image, unsigned int /*rop*/) {
     if (x >= c.width || y >= c.height || x + image->width <= 0 || y + image->height <= 0) return;
     kit::note(c, {kit::kPicture, static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y),
                   reinterpret_cast<std::uintptr_t>(image), image->version});
-    kit::Op op;
-    op.kind = kit::kPicture;
-    op.x = x;
-    op.y = y;
-    op.w = image->width;
-    op.h = image->height;
+    kit::Op op(kit::kPicture, x, y, image->width, image->height, 0);
     op.data = image->pixels;
     kit::record(c, std::move(op));
 }

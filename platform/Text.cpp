@@ -195,14 +195,7 @@ void outtextrect(int x, int y, int w, int h, const char* text) {
                   static_cast<std::uint64_t>(h), c.color, static_cast<std::uint64_t>(c.bkMode), c.bkColor,
                   reinterpret_cast<std::uintptr_t>(font), kit::fontGeneration(), static_cast<std::uint64_t>(lineHeight),
                   std::hash<std::string_view>()(text)});
-    kit::Op op;
-    op.kind = kit::kText;
-    op.x = x;
-    op.y = y;
-    op.w = w;
-    op.h = h;
-    op.color = c.color;
-    op.extra = c.bkColor;
+    kit::Op op(kit::kText, x, y, w, h, c.color, c.bkColor);
     op.mode = c.bkMode;
     op.lineHeight = lineHeight;
     op.data = kit::layoutCache().get(font, w, h, lineHeight, text);

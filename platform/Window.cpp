@@ -223,7 +223,11 @@ void initgraph(int width, int height, int /*mode*/) {
             std::fprintf(stderr, "kelvora: no display could be opened: cannot reach display %s\n", display);
         else
             std::fprintf(stderr, "kelvora: no display could be opened: DISPLAY is not set\n");
-        std::exit(1);
+        // Nothing of ours is left to finish, no window and no file; and SDL 2.26 cannot hand back what its failed
+        // start took from the session bus, which exit handlers would then report as leaked.
+        SDL_Quit();
+        std::fflush(stderr);
+        std::_Exit(1);
     }
     // Not resizable: the window manager then offers no sizing border and no maximise button.
     w.window = SDL_CreateWindow(w.caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,

@@ -26,6 +26,8 @@ enum Operation : std::uint64_t { kClear = 1, kBackground, kLine, kPicture, kText
 
 // One drawing operation of a frame with everything that decides its pixels, kept until the pixels are needed.
 struct Op {
+    Op(Operation k, int x_, int y_, int w_, int h_, color_t colour, color_t extra_ = 0)
+        : kind(k), x(x_), y(y_), w(w_), h(h_), color(colour), extra(extra_) {}
     Operation kind = kClear;
     int x = 0, y = 0, w = 0, h = 0;  // line: both end points; picture: position and size; text: its rectangle
     color_t color = 0;               // clear, line, text: the colour; background: the new background colour
