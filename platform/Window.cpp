@@ -217,12 +217,10 @@ void initgraph(int width, int height, int /*mode*/) {
     if (!asked || !*asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, displayDrivers().c_str());
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         const char* display = SDL_getenv("DISPLAY");
-        if (asked && *asked)
-            std::fprintf(stderr, "kelvora: no display could be opened: %s\n", SDL_GetError());
-        else if (display && *display)
-            std::fprintf(stderr, "kelvora: no display could be opened: cannot reach display %s\n", display);
-        else
-            std::fprintf(stderr, "kelvora: no display could be opened: DISPLAY is not set\n");
+        const std::string why = asked && *asked         ? SDL_GetError()
+                                : display && *display ? std::string("cannot reach display ") + display
+                                                      : "DISPLAY is not set";
+        std::fprintf(stderr, "kelvora: cannot open the window: no display could be opened: %s\n", why.c_str());
         // Nothing of ours is left to finish, no window and no file; and SDL 2.26 cannot hand back what its failed
         // start took from the session bus, which exit handlers would then report as leaked.
         SDL_Quit();

@@ -58,7 +58,11 @@ std::string Escape(std::string_view text) {
             continue;
         }
         // A well-formed UTF-8 sequence (no overlong forms, no surrogates, nothing past U+10FFFF) stays as it is.
-        const std::size_t len = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        const std::size_t len = b < 0x80                ? 1
+                                : b >= 0xC2 && b <= 0xDF ? 2
+                                : b >= 0xE0 && b <= 0xEF ? 3
+                                : b >= 0xF0 && b <= 0xF4 ? 4
+                                                         : 0;
         bool ok = len > 0 && i + len <= text.size();
         for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
         if (ok && len >= 3) {
@@ -153,7 +157,8 @@ std::optional<std::string> ParsePuzzle(std::string_view line, Sudoku& board) {
         if ((ch < '0' || ch > '9') && ch != '.') {
             // The whole character when it is well-formed UTF-8, else the byte alone.
             std::size_t len = 1;
-            while (i + len < line.size() && (static_cast<unsigned char>(line[i + len]) & 0xC0) == 0x80 && len < 4) ++len;
+            while (len < 4 && i + len < line.size() && (static_cast<unsigned char>(line[i + len]) & 0xC0) == 0x80)
+                ++len;
             std::string shown = Escape(line.substr(i, len));
             if (shown.find("\\x") != std::string::npos) shown = Escape(line.substr(i, 1));
             // Everything before it is a cell, one byte each: the column is the byte's position.
@@ -252,10 +257,12 @@ int Generate(int argc, char** argv, Output& output) {
             if (!(parsed = Number(value, 0, 81))) return UsageError("--clues needs a number of clues from 0 to 81");
             target = &clues;
         } else if (opt == "--seed") {
-            if (!(parsed = Number(value, 0, UINT_MAX))) return UsageError("--seed needs a whole number from 0 to 4294967295");
+            if (!(parsed = Number(value, 0, UINT_MAX)))
+                return UsageError("--seed needs a whole number from 0 to 4294967295");
             target = &seed;
         } else if (opt == "--count") {
-            if (!(parsed = Number(value, 0, LLONG_MAX))) return UsageError("--count needs a whole number of puzzles, 0 or more");
+            if (!(parsed = Number(value, 0, LLONG_MAX)))
+                return UsageError("--count needs a whole number of puzzles, 0 or more");
             target = &count;
         } else {
             return UsageError("unknown argument '" + Escape(opt) + "' for generate");

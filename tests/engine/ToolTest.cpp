@@ -199,7 +199,8 @@ TEST(Tool, ReadAndWriteErrorsAreNamedAndExitWithOne) {
     const std::string err = puzzles + ".err";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
-        const std::string command = "timeout 60 '" + std::string(KELVORA_SUDOKU_TOOL) + "' " + c.command + " 2>'" + err + "'";
+        const std::string command =
+            "timeout 60 '" + std::string(KELVORA_SUDOKU_TOOL) + "' " + c.command + " 2>'" + err + "'";
         const int raw = std::system(command.c_str());
         EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
         EXPECT_EQ(ReadFile(err), "kelvora-sudoku: " + c.message + "\n");

@@ -96,7 +96,8 @@ TEST_F(WindowImage, ARectangleLowerThanItsFontDrawsTheFirstLineCutAtItsEdge) {
     EXPECT_TRUE(inked(100, 100, 200, 14));
     EXPECT_FALSE(inked(0, 114, 1000, 150));
     for (int y = 0; y < 14; ++y)
-        for (int x = 0; x < 200; ++x) ASSERT_EQ(getpixel(100 + x, 100 + y), getpixel(100 + x, 300 + y)) << x << ", " << y;
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ(getpixel(100 + x, 100 + y), getpixel(100 + x, 300 + y)) << x << ", " << y;
 }
 
 TEST_F(WindowImage, TextIsClippedToItsRectangleAndToTheWindow) {

@@ -169,7 +169,7 @@ TEST_F(GameStartup, WithoutADisplayTheGameSaysSoAndEndsWithStatusOne) {
                                       {"SDL_VIDEODRIVER", display.empty() ? "DISPLAY" : "DISPLAY=" + display});
         EXPECT_TRUE(run.exited) << "still running after 10 s";
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err.rfind("kelvora: no display could be opened", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.rfind("kelvora: cannot open the window: no display could be opened: ", 0), 0u) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_EQ(run.out, "");
     }
