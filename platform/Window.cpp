@@ -57,6 +57,7 @@ void applyIcon() {
     if (!s) return;
     SDL_SetWindowIcon(w.window, s);
     SDL_FreeSurface(s);
+    w.mustPump = true;
 }
 
 // Copies the window image into the window. Without `force` a frame equal to the one last shown is skipped: under a
@@ -275,7 +276,6 @@ void delay_fps(int fps) {
     WindowState& w = window();
     if (w.headless || !w.window) return;
     const std::int64_t due = w.pacer.next(nowMicros(), fps);
-    // Wait for the frame's turn while serving the window: events are taken as they come, so it stays responsive.
     // Wait for the frame's turn. Where the display connection can be watched, the wait ends whenever it has
     // something, which is then taken at once; and a frame for which it had nothing, and to which we said nothing,
     // skips the pump: under a software display asking the window system costs more than an idle frame otherwise
