@@ -123,6 +123,25 @@ struct Crossings {
 };
 constexpr Crossings kCross;
 
+// Per nine-bit row of a band: bits 0-2 the boxes it has places in, bits 3-5 the boxes it has two or
+// more in, bit 6 whether it has exactly one place.
+struct RowShape {
+    std::uint8_t of[512];
+    constexpr RowShape() : of{} {
+        for (int m = 1; m < 512; ++m) {
+            int v = 0;
+            for (int x = 0; x < 3; ++x) {
+                const int seg = m >> (3 * x) & 7;
+                if (seg) v |= 1 << x;
+                if (seg & (seg - 1)) v |= 8 << x;
+            }
+            if (Single(static_cast<Word>(m))) v |= 64;
+            of[m] = static_cast<std::uint8_t>(v);
+        }
+    }
+};
+constexpr RowShape kRowShape;
+
 constexpr Word kRow = 0x1FF;
 constexpr Word kBox[3] = {0x1C0E07, 0xE07038, 0x70381C0};
 
@@ -202,34 +221,43 @@ bool Propagate(Board& s) {
                 for (int band = 0; band < 3; ++band) {
                     if (!(mine >> band & 1)) continue;
                     Word m = s.cand[band][d];
-                    const Word rows = static_cast<Word>((m & kRow) != 0) | static_cast<Word>((m >> 9 & kRow) != 0) << 1 |
-                                      static_cast<Word>((m >> 18) != 0) << 2;
-                    const Word boxes = static_cast<Word>((m & kBox[0]) != 0) | static_cast<Word>((m & kBox[1]) != 0) << 1 |
-                                       static_cast<Word>((m & kBox[2]) != 0) << 2;
+                    // Rows and boxes of the band that hold a place, and those with exactly one, from
+                    // one table look-up a row; a band with no single row or box (the common case) is
+                    // done after these few operations.
+                    const unsigned a0 = kRowShape.of[m & kRow], a1 = kRowShape.of[m >> 9 & kRow], a2 = kRowShape.of[m >> 18];
+                    const Word rows = static_cast<Word>(a0 != 0) | static_cast<Word>(a1 != 0) << 1 | static_cast<Word>(a2 != 0) << 2;
+                    const Word boxes = (a0 | a1 | a2) & 7;
                     if ((s.need[d] >> (3 * band) & 7) & ~rows) return false;
                     if ((s.need[d] >> (18 + 3 * band) & 7) & ~boxes) return false;
-                    for (int r = 0; r < 3; ++r) {
-                        const Word row = m >> (9 * r) & kRow;
+                    const unsigned crowded = ((a0 & a1) | (a2 & (a0 | a1)) | (a0 | a1 | a2) >> 3) & 7;
+                    const unsigned lone = (boxes & ~crowded) | (a0 >> 6 | (a1 >> 6) << 1 | (a2 >> 6) << 2) << 3;
+                    if (lone == 0) continue;
+                    // Only the rows and boxes found single are placed; a placement may empty or settle
+                    // another of them, so each is looked at again just before.
+                    const unsigned loneRows = lone >> 3, loneBoxes = lone & 7;
+                    for (unsigned r = loneRows; r != 0; r &= r - 1) {
+                        const Word row = m >> (9 * std::countr_zero(r)) & kRow;
                         if (Single(row)) {
-                            Place(s, band * 27 + 9 * r + std::countr_zero(row), d);
+                            Place(s, band * 27 + 9 * std::countr_zero(r) + std::countr_zero(row), d);
                             m = s.cand[band][d];
                         }
                     }
-                    for (int x = 0; x < 3; ++x) {
-                        const Word box = m & kBox[x];
+                    for (unsigned x = loneBoxes; x != 0; x &= x - 1) {
+                        const Word box = m & kBox[std::countr_zero(x)];
                         if (Single(box)) {
                             Place(s, band * 27 + std::countr_zero(box), d);
                             m = s.cand[band][d];
                         }
                     }
                 }
+                // Columns: each band's three rows folded onto nine bits, places seen once and twice.
                 Word ones = 0, twos = 0;
-                for (int band = 0; band < 3; ++band)
-                    for (int r = 0; r < 3; ++r) {
-                        const Word row = s.cand[band][d] >> (9 * r) & kRow;
-                        twos |= ones & row;
-                        ones |= row;
-                    }
+                for (int band = 0; band < 3; ++band) {
+                    const Word m = s.cand[band][d], hi = m >> 9, top = m >> 18;
+                    const Word seen = (m | hi | top) & kRow, again = ((m & (hi | top)) | (hi & top)) & kRow;
+                    twos |= again | (ones & seen);
+                    ones |= seen;
+                }
                 if ((s.need[d] >> 9 & kRow) & ~ones) return false;
                 for (Word cols = ones & ~twos; cols != 0; cols &= cols - 1) {
                     const int col = std::countr_zero(cols);
