@@ -5,6 +5,10 @@
 
 #include "engine/BitMatching.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kelvora::band {
 namespace {
 
@@ -149,6 +153,10 @@ constexpr Word kBox[3] = {0x1C0E07, 0xE07038, 0x70381C0};
 constexpr Word kCellsOf(int band) { return Word{1} << (27 + band); }
 constexpr Word kEveryDigit = 01111111111;  // bit digit * 3 for every digit
 
+// Four bits spread to every third bit: four digits' flags to their places among the dirty bits.
+constexpr Word kEveryThird[16] = {0,     1,     010,     011,     0100,     0101,     0110,     0111,
+                                  01000, 01001, 01010, 01011, 01100, 01101, 01110, 01111};
+
 void Place(Board& s, int k, int d) {
     const int band = kCells.band[k];
     const Word bit = kCells.bit[k], off = ~bit;
@@ -156,8 +164,24 @@ void Place(Board& s, int k, int d) {
     // and the extra looks cost half as much again as the whole search.
     const int at = kCells.at[k];
     Word had = 0;
+#if defined(__SSE2__)
+    // Four digits at a time where the CPU has SSE2 (every x86-64 does): the scalar loop below costs
+    // the forum-hardest puzzles 1 % more instructions, and its chain of shifts more time.
+    const __m128i cell = _mm_set1_epi32(static_cast<int>(bit));
+    Word* cand = s.cand[band];
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cand));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cand + 4));
+    const __m128i zero = _mm_setzero_si128();
+    const int loHad = ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(lo, cell), zero))) & 15;
+    const int hiHad = ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(hi, cell), zero))) & 15;
+    had = kEveryThird[loHad] | kEveryThird[hiHad] << 12 | (cand[8] >> at & 1) << 24;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cand), _mm_andnot_si128(cell, lo));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cand + 4), _mm_andnot_si128(cell, hi));
+    cand[8] &= off;
+#else
     for (int e = 0; e < 9; ++e) had |= (s.cand[band][e] >> at & 1) << (3 * e);
     for (int e = 0; e < 9; ++e) s.cand[band][e] &= off;
+#endif
     s.dirty |= had << band | kCellsOf(band);
     for (int b = 0; b < 3; ++b)
         if (s.cand[b][d] & kCells.peers[k][b]) {
