@@ -128,7 +128,7 @@ struct Crossings {
 constexpr Crossings kCross;
 
 // Per nine-bit row of a band: bits 0-2 the boxes it has places in, bits 3-5 the boxes it has two or
-// more in, bit 6 whether it has exactly one place.
+// more in, bit 6 whether it has two or more places.
 struct RowShape {
     std::uint8_t of[512];
     constexpr RowShape() : of{} {
@@ -139,7 +139,7 @@ struct RowShape {
                 if (seg) v |= 1 << x;
                 if (seg & (seg - 1)) v |= 8 << x;
             }
-            if (Single(static_cast<Word>(m))) v |= 64;
+            if (m & (m - 1)) v |= 64;
             of[m] = static_cast<std::uint8_t>(v);
         }
     }
@@ -245,19 +245,20 @@ bool Propagate(Board& s) {
                 for (int band = 0; band < 3; ++band) {
                     if (!(mine >> band & 1)) continue;
                     Word m = s.cand[band][d];
-                    // Rows and boxes of the band that hold a place, and those with exactly one, from
-                    // one table look-up a row; a band with no single row or box (the common case) is
-                    // done after these few operations.
+                    // The rows and boxes that lack the digit and have fewer than two places for it,
+                    // from one table look-up a row; in most bands there is none, and the band is done
+                    // after these few operations.
                     const unsigned a0 = kRowShape.of[m & kRow], a1 = kRowShape.of[m >> 9 & kRow], a2 = kRowShape.of[m >> 18];
-                    const Word rows = static_cast<Word>(a0 != 0) | static_cast<Word>(a1 != 0) << 1 | static_cast<Word>(a2 != 0) << 2;
-                    const Word boxes = (a0 | a1 | a2) & 7;
-                    if ((s.need[d] >> (3 * band) & 7) & ~rows) return false;
-                    if ((s.need[d] >> (18 + 3 * band) & 7) & ~boxes) return false;
-                    const unsigned crowded = ((a0 & a1) | (a2 & (a0 | a1)) | (a0 | a1 | a2) >> 3) & 7;
-                    const unsigned lone = (boxes & ~crowded) | (a0 >> 6 | (a1 >> 6) << 1 | (a2 >> 6) << 2) << 3;
+                    const unsigned manyInRow = a0 >> 6 | (a1 >> 6) << 1 | (a2 >> 6) << 2;
+                    const unsigned manyInBox = ((a0 & a1) | (a2 & (a0 | a1)) | (a0 | a1 | a2) >> 3) & 7;
+                    const unsigned lone = ((s.need[d] >> (3 * band) & 7) & ~manyInRow) << 3 |
+                                          ((s.need[d] >> (18 + 3 * band) & 7) & ~manyInBox);
                     if (lone == 0) continue;
-                    // Only the rows and boxes found single are placed; a placement may empty or settle
-                    // another of them, so each is looked at again just before.
+                    for (unsigned r = lone >> 3; r != 0; r &= r - 1)
+                        if ((m >> (9 * std::countr_zero(r)) & kRow) == 0) return false;
+                    for (unsigned x = lone & 7; x != 0; x &= x - 1)
+                        if ((m & kBox[std::countr_zero(x)]) == 0) return false;
+                    // A placement may settle another of them, so each is looked at again just before.
                     const unsigned loneRows = lone >> 3, loneBoxes = lone & 7;
                     for (unsigned r = loneRows; r != 0; r &= r - 1) {
                         const Word row = m >> (9 * std::countr_zero(r)) & kRow;
