@@ -208,6 +208,33 @@ void PlaceSingle(Board& s, int k, int d) {
     s.digit[k] = static_cast<std::uint8_t>(d + 1);
 }
 
+// The cells of a band that some of nine digits can take, and those that two or more can.
+inline void SeenOnceAndTwice(const Word cand[9], Word& ones, Word& twos) {
+#if defined(__SSE2__)
+    // The digits four at a time, then the four lanes folded onto one: half the instructions of the
+    // loop below, in a step that every round of propagation takes for each band.
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cand));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cand + 4));
+    __m128i o = _mm_or_si128(lo, hi), t = _mm_and_si128(lo, hi);
+    __m128i o2 = _mm_shuffle_epi32(o, 0x4E), t2 = _mm_shuffle_epi32(t, 0x4E);
+    t = _mm_or_si128(_mm_or_si128(t, t2), _mm_and_si128(o, o2));
+    o = _mm_or_si128(o, o2);
+    o2 = _mm_shuffle_epi32(o, 0xB1);
+    t2 = _mm_shuffle_epi32(t, 0xB1);
+    t = _mm_or_si128(_mm_or_si128(t, t2), _mm_and_si128(o, o2));
+    o = _mm_or_si128(o, o2);
+    ones = static_cast<Word>(_mm_cvtsi128_si32(o));
+    twos = static_cast<Word>(_mm_cvtsi128_si32(t)) | (ones & cand[8]);
+    ones |= cand[8];
+#else
+    ones = 0, twos = 0;
+    for (int d = 0; d < 9; ++d) {
+        twos |= ones & cand[d];
+        ones |= cand[d];
+    }
+#endif
+}
+
 // Cells down to one digit, and digits with one place left in a unit that lacks them, are placed
 // until none is left; then the crossings of lines with boxes are narrowed for the digits that lost
 // places, and if that removed anything the singles go on. False when a cell or a lacking unit has
@@ -223,11 +250,8 @@ bool Propagate(Board& s) {
                 s.dirty &= ~kCellsOf(band);
                 const Word open = s.pending[band];
                 if (open == 0) continue;
-                Word ones = 0, twos = 0;
-                for (int d = 0; d < 9; ++d) {
-                    twos |= ones & s.cand[band][d];
-                    ones |= s.cand[band][d];
-                }
+                Word ones, twos;
+                SeenOnceAndTwice(s.cand[band], ones, twos);
                 if (open & ~ones) return false;
                 for (Word singles = open & ~twos; singles != 0; singles &= singles - 1) {
                     const int i = std::countr_zero(singles);
@@ -275,14 +299,16 @@ bool Propagate(Board& s) {
                         }
                     }
                 }
-                // Columns: each band's three rows folded onto nine bits, places seen once and twice.
-                Word ones = 0, twos = 0;
-                for (int band = 0; band < 3; ++band) {
-                    const Word m = s.cand[band][d], hi = m >> 9, top = m >> 18;
-                    const Word seen = (m | hi | top) & kRow, again = ((m & (hi | top)) | (hi & top)) & kRow;
-                    twos |= again | (ones & seen);
-                    ones |= seen;
-                }
+                // Columns: each band's three rows folded onto nine bits, places seen once and twice;
+                // the first two bands side by side in one 64-bit word, which saves a third of the work.
+                const std::uint64_t x = s.cand[0][d] | std::uint64_t{s.cand[1][d]} << 32, xh = x >> 9, xt = x >> 18;
+                constexpr std::uint64_t kRows2 = 0x1FF000001FF;
+                const std::uint64_t seen2 = (x | xh | xt) & kRows2, again2 = ((x & (xh | xt)) | (xh & xt)) & kRows2;
+                const Word m = s.cand[2][d], hi = m >> 9, top = m >> 18;
+                const Word s0 = static_cast<Word>(seen2), s1 = static_cast<Word>(seen2 >> 32), s2 = (m | hi | top) & kRow;
+                const Word ones = s0 | s1 | s2;
+                const Word twos = static_cast<Word>(again2 | again2 >> 32) | (((m & (hi | top)) | (hi & top)) & kRow) |
+                                  (s0 & s1) | (s2 & (s0 | s1));
                 if ((s.need[d] >> 9 & kRow) & ~ones) return false;
                 for (Word cols = ones & ~twos; cols != 0; cols &= cols - 1) {
                     const int col = std::countr_zero(cols);
