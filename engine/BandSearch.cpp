@@ -152,6 +152,7 @@ constexpr Word kBox[3] = {0x1C0E07, 0xE07038, 0x70381C0};
 // Bits 27-29 of Board::dirty: some cell of the band lost a digit since the band's cells were looked at.
 constexpr Word kCellsOf(int band) { return Word{1} << (27 + band); }
 constexpr Word kEveryDigit = 01111111111;  // bit digit * 3 for every digit
+constexpr Word kEveryDigitBand = 0777777777;  // bit digit * 3 + band for every digit and band
 
 // Four bits spread to every third bit: four digits' flags to their places among the dirty bits.
 constexpr Word kEveryThird[16] = {0,     1,     010,     011,     0100,     0101,     0110,     0111,
@@ -261,9 +262,12 @@ bool Propagate(Board& s) {
                     PlaceSingle(s, band * 27 + i, d);
                 }
             }
+            // Digits in order, skipping to the next one marked (placements mark more as they go).
             for (int d = 0; d < 9; ++d) {
+                const Word later = (s.dirty & kEveryDigitBand) >> (3 * d);
+                if (later == 0) break;
+                d += std::countr_zero(later) / 3;
                 const Word mine = s.dirty >> (3 * d) & 7;
-                if (mine == 0) continue;
                 s.dirty &= ~(mine << (3 * d));
                 crossed |= mine << (3 * d);
                 for (int band = 0; band < 3; ++band) {
@@ -323,9 +327,10 @@ bool Propagate(Board& s) {
             }
         }
         if (crossed == 0) return true;
-        for (int d = 0; d < 9; ++d) {
+        for (Word left = crossed; left != 0;) {
+            const int d = std::countr_zero(left) / 3;
             const Word mine = crossed >> (3 * d) & 7;
-            if (mine == 0) continue;
+            left &= ~(Word{7} << (3 * d));
             // Rows against boxes, band by band.
             for (int band = 0; band < 3; ++band) {
                 if (!(mine >> band & 1)) continue;
