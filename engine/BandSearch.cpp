@@ -162,7 +162,9 @@ void Place(Board& s, int k, int d) {
     const int band = kCells.band[k];
     const Word bit = kCells.bit[k], off = ~bit;
     // Only the digits that had the cell are looked at again: marking every digit of the band was tried,
-    // and the extra looks cost half as much again as the whole search.
+    // and the extra looks cost half as much again as the whole search. Marking one of them only when
+    // the cell's row, column or box is down to one place for it was tried too: checking the three
+    // units here at each placement cost 2 % more instructions than the looks it saved.
     const int at = kCells.at[k];
     Word had = 0;
 #if defined(__SSE2__)
@@ -305,6 +307,8 @@ bool Propagate(Board& s) {
                 }
                 // Columns: each band's three rows folded onto nine bits, places seen once and twice;
                 // the first two bands side by side in one 64-bit word, which saves a third of the work.
+                // Looking at the columns only with the crossings, once the singles stand still, was
+                // tried: 2 % fewer instructions on top1465, 1 % more on the forum-hardest puzzles.
                 const std::uint64_t x = s.cand[0][d] | std::uint64_t{s.cand[1][d]} << 32, xh = x >> 9, xt = x >> 18;
                 constexpr std::uint64_t kRows2 = 0x1FF000001FF;
                 const std::uint64_t seen2 = (x | xh | xt) & kRows2, again2 = ((x & (xh | xt)) | (xh & xt)) & kRows2;
