@@ -211,27 +211,31 @@ void PlaceSingle(Board& s, int k, int d) {
     s.digit[k] = static_cast<std::uint8_t>(d + 1);
 }
 
-// The cells of a band that some of nine digits can take, and those that two or more can.
-inline void SeenOnceAndTwice(const Word cand[9], Word& ones, Word& twos) {
+// The cells of a band that one or more of nine digits can take, two or more, and three or more.
+inline void CellsSeen(const Word cand[9], Word& ones, Word& twos, Word& threes) {
 #if defined(__SSE2__)
     // The digits four at a time, then the four lanes folded onto one: half the instructions of the
     // loop below, in a step that every round of propagation takes for each band.
     const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cand));
     const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cand + 4));
-    __m128i o = _mm_or_si128(lo, hi), t = _mm_and_si128(lo, hi);
-    __m128i o2 = _mm_shuffle_epi32(o, 0x4E), t2 = _mm_shuffle_epi32(t, 0x4E);
-    t = _mm_or_si128(_mm_or_si128(t, t2), _mm_and_si128(o, o2));
-    o = _mm_or_si128(o, o2);
-    o2 = _mm_shuffle_epi32(o, 0xB1);
-    t2 = _mm_shuffle_epi32(t, 0xB1);
-    t = _mm_or_si128(_mm_or_si128(t, t2), _mm_and_si128(o, o2));
-    o = _mm_or_si128(o, o2);
+    __m128i o = _mm_or_si128(lo, hi), t = _mm_and_si128(lo, hi), h = _mm_setzero_si128();
+    // Lanes 0-1 against 2-3, then 0 against 1 (the shuffle wants its pattern as a constant).
+    const auto fold = [&](__m128i o2, __m128i t2, __m128i h2) {
+        h = _mm_or_si128(_mm_or_si128(h, h2), _mm_or_si128(_mm_and_si128(t, o2), _mm_and_si128(t2, o)));
+        t = _mm_or_si128(_mm_or_si128(t, t2), _mm_and_si128(o, o2));
+        o = _mm_or_si128(o, o2);
+    };
+    fold(_mm_shuffle_epi32(o, 0x4E), _mm_shuffle_epi32(t, 0x4E), _mm_shuffle_epi32(h, 0x4E));
+    fold(_mm_shuffle_epi32(o, 0xB1), _mm_shuffle_epi32(t, 0xB1), _mm_shuffle_epi32(h, 0xB1));
     ones = static_cast<Word>(_mm_cvtsi128_si32(o));
-    twos = static_cast<Word>(_mm_cvtsi128_si32(t)) | (ones & cand[8]);
+    twos = static_cast<Word>(_mm_cvtsi128_si32(t));
+    threes = static_cast<Word>(_mm_cvtsi128_si32(h)) | (twos & cand[8]);
+    twos |= ones & cand[8];
     ones |= cand[8];
 #else
-    ones = 0, twos = 0;
+    ones = 0, twos = 0, threes = 0;
     for (int d = 0; d < 9; ++d) {
+        threes |= twos & cand[d];
         twos |= ones & cand[d];
         ones |= cand[d];
     }
@@ -253,8 +257,8 @@ bool Propagate(Board& s) {
                 s.dirty &= ~kCellsOf(band);
                 const Word open = s.pending[band];
                 if (open == 0) continue;
-                Word ones, twos;
-                SeenOnceAndTwice(s.cand[band], ones, twos);
+                Word ones, twos, threes;
+                CellsSeen(s.cand[band], ones, twos, threes);
                 if (open & ~ones) return false;
                 for (Word singles = open & ~twos; singles != 0; singles &= singles - 1) {
                     const int i = std::countr_zero(singles);
@@ -389,13 +393,8 @@ int BranchCell(const Board& s) {
     for (int band = 0; band < 3; ++band) {
         const Word open = s.pending[band];
         if (open == 0) continue;
-        Word ones = 0, twos = 0, threes = 0;
-        for (int d = 0; d < 9; ++d) {
-            const Word c = s.cand[band][d];
-            threes |= twos & c;
-            twos |= ones & c;
-            ones |= c;
-        }
+        Word ones, twos, threes;
+        CellsSeen(s.cand[band], ones, twos, threes);
         for (Word m = open & twos & ~threes; m != 0; m &= m - 1) {
             const int k = band * 27 + std::countr_zero(m);
             int score = 0;
