@@ -1,26 +1,21 @@
 // Font faces: registering font files for this process, finding faces by family name and opening them at a cell height.
 #include "platform/Fonts.h"
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <tuple>
 #include <vector>
+#include "platform/FontSystem.h"
 #include "platform/graphics.h"
 
 namespace kit {
 namespace {
 
-struct RegisteredFace {
-    std::vector<std::string> families;  // every name the face answers to (localised names included)
-    int index = 0;
-    bool chinese = false;
-};
-
 struct RegisteredFile {
     std::string key;   // the canonical path, so that "Source/qel.ttf" and "./Source/qel.ttf" are one file
     std::string path;  // as it was given
-    std::vector<RegisteredFace> faces;
+    std::vector<fontsys::FaceInfo> faces;
 };
 
 struct FontState {
@@ -37,54 +32,20 @@ FontState& state() {
     return s;
 }
 
-void ensureFontconfig() {
-    static bool ready = [] {
-        const bool ok = FcInit() == FcTrue;
-        // fontconfig keeps parts of its configuration where a leak checker cannot see them; hand them back at exit.
-        // Exit handlers registered later run before this one, so one that draws text still finds fontconfig.
-        std::atexit([] { FcFini(); });
-        return ok;
-    }();
-    (void)ready;
-}
-
 void ensureTtf() {
     if (!TTF_WasInit()) TTF_Init();
 }
 
-bool hasChinese(FcPattern* pattern) {
-    FcCharSet* cs = nullptr;
-    if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &cs) != FcResultMatch || !cs) return false;
-    // A few of the commonest characters of the game's texts.
-    for (FcChar32 ch : {0x4E2Du, 0x6570u, 0x72ECu, 0x6E38u})
-        if (!FcCharSetHasChar(cs, ch)) return false;
-    return true;
-}
-
-std::vector<std::string> familiesOf(FcPattern* pattern) {
-    std::vector<std::string> names;
-    FcChar8* name = nullptr;
-    for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &name) == FcResultMatch; ++i)
-        names.emplace_back(reinterpret_cast<const char*>(name));
-    return names;
-}
-
-// Family names compare as fontconfig compares them: blanks and the case of ASCII letters do not count.
-std::string foldFamily(const std::string& s) {
-    std::string out;
-    for (char ch : s) {
-        if (ch == ' ') continue;
-        out.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
-    }
-    return out;
-}
-
-bool sameFamily(const std::string& a, const std::string& b) { return foldFamily(a) == foldFamily(b); }
-
+// UTF-8 whatever the system's code page: path::string() would give Windows' ANSI code page, which cannot hold the
+// Chinese folder names that players have.
 std::string canonicalKey(const char* path) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    auto p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
-    return ec ? std::string(path) : p.string();
+    const fs::path given(reinterpret_cast<const char8_t*>(path));
+    auto p = fs::weakly_canonical(fs::absolute(given, ec), ec);
+    if (ec) return path;
+    const std::u8string utf8 = p.generic_u8string();
+    return std::string(utf8.begin(), utf8.end());
 }
 
 void invalidate() {
@@ -95,86 +56,55 @@ void invalidate() {
     ++s.generation;
 }
 
-// An installed face of exactly this family with Chinese glyphs, through fontconfig (registered files included).
-bool matchInstalled(const std::string& family, FaceRef& out) {
-    ensureFontconfig();
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match) return false;
-    bool ok = false;
-    for (const auto& name : familiesOf(match)) ok = ok || sameFamily(name, family);
-    FcChar8* file = nullptr;
-    int index = 0;
-    if (ok && hasChinese(match) && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        out = FaceRef{reinterpret_cast<const char*>(file), index};
-    } else {
-        ok = false;
-    }
-    FcPatternDestroy(match);
-    return ok;
-}
-
-// Any installed face with Chinese glyphs, the best fontconfig knows for simplified Chinese first.
-bool anyChinese(FaceRef& out) {
-    ensureFontconfig();
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
-    FcPatternDestroy(pattern);
-    bool ok = false;
-    for (int i = 0; sorted && i < sorted->nfont && !ok; ++i) {
-        FcPattern* p = sorted->fonts[i];
-        FcChar8* file = nullptr;
-        int index = 0;
-        if (hasChinese(p) && FcPatternGetString(p, FC_FILE, 0, &file) == FcResultMatch) {
-            FcPatternGetInteger(p, FC_INDEX, 0, &index);
-            out = FaceRef{reinterpret_cast<const char*>(file), index};
-            ok = true;
-        }
-    }
-    if (sorted) FcFontSetDestroy(sorted);
-    return ok;
-}
-
-// Windows' names of the Song and Kai faces, with the installed faces that stand in for them, best first.
-const std::map<std::string, std::vector<std::string>>& aliases() {
-    static const auto& table = *new const std::map<std::string, std::vector<std::string>>{
-        {"宋体", {"AR PL UMing CN", "AR PL UMing TW", "AR PL SungtiL GB", "Noto Serif CJK SC", "SimSun"}},
-        {"SimSun", {"AR PL UMing CN", "AR PL UMing TW", "AR PL SungtiL GB", "Noto Serif CJK SC"}},
-        {"楷体", {"AR PL UKai CN", "AR PL UKai TW", "AR PL KaitiM GB", "LXGW WenKai", "KaiTi"}},
-        {"KaiTi", {"AR PL UKai CN", "AR PL UKai TW", "AR PL KaitiM GB", "LXGW WenKai"}},
-    };
-    return table;
-}
-
 FaceRef lookUp(const std::string& family) {
     FontState& s = state();
     FaceRef out;
     for (const auto& file : s.files)
         for (const auto& face : file.faces)
             for (const auto& name : face.families)
-                if (face.chinese && sameFamily(name, family)) return FaceRef{file.key, face.index};
-    if (auto it = aliases().find(family); it != aliases().end())
-        for (const auto& standIn : it->second)
-            if (matchInstalled(standIn, out)) return out;
-    if (matchInstalled(family, out)) return out;
+                if (face.chinese && fontsys::sameFamily(name, family)) return FaceRef{file.key, face.index};
+    if (const auto* standIns = fontsys::standIns(family))
+        for (const auto& standIn : *standIns)
+            if (fontsys::matchInstalled(standIn, out)) return out;
+    if (fontsys::matchInstalled(family, out)) return out;
     for (const auto& file : s.files)
         for (const auto& face : file.faces)
             if (face.chinese) return FaceRef{file.key, face.index};
-    if (anyChinese(out)) return out;
+    if (fontsys::anyChinese(out)) return out;
     return FaceRef{};
 }
 
 }  // namespace
+
+namespace fontsys {
+
+const std::vector<std::string>* standIns(const std::string& family) {
+    // Never destroyed: text may still be drawn while the process exits (an exit handler of the tests does), after
+    // the destructors of statics made later than the handler's registration have run.
+    static const auto& table = *new std::map<std::string, std::vector<std::string>>{
+        {"宋体", {"AR PL UMing CN", "AR PL UMing TW", "AR PL SungtiL GB", "Noto Serif CJK SC", "SimSun"}},
+        {"SimSun", {"AR PL UMing CN", "AR PL UMing TW", "AR PL SungtiL GB", "Noto Serif CJK SC"}},
+        {"楷体", {"AR PL UKai CN", "AR PL UKai TW", "AR PL KaitiM GB", "LXGW WenKai", "KaiTi"}},
+        {"KaiTi", {"AR PL UKai CN", "AR PL UKai TW", "AR PL KaitiM GB", "LXGW WenKai"}},
+    };
+    const auto it = table.find(family);
+    return it == table.end() ? nullptr : &it->second;
+}
+
+namespace {
+std::string foldFamily(const std::string& s) {
+    std::string out;
+    for (char ch : s) {
+        if (ch == ' ') continue;
+        out.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
+    }
+    return out;
+}
+}  // namespace
+
+bool sameFamily(const std::string& a, const std::string& b) { return foldFamily(a) == foldFamily(b); }
+
+}  // namespace fontsys
 
 FaceRef resolveFace(const std::string& family) {
     FontState& s = state();
@@ -221,18 +151,8 @@ void closeFonts() {
 int addfontresource(const char* path) {
     using namespace kit;
     if (!path) return 0;
-    ensureFontconfig();
-    FcFontSet* set = FcFontSetCreate();
-    FcFreeTypeQueryAll(reinterpret_cast<const FcChar8*>(path), -1, nullptr, nullptr, set);
-    RegisteredFile file{canonicalKey(path), path, {}};
-    for (int i = 0; i < set->nfont; ++i) {
-        RegisteredFace face;
-        face.families = familiesOf(set->fonts[i]);
-        FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &face.index);
-        face.chinese = hasChinese(set->fonts[i]);
-        file.faces.push_back(std::move(face));
-    }
-    FcFontSetDestroy(set);
+    const std::string key = canonicalKey(path);
+    RegisteredFile file{key, path, fontsys::facesOf(key)};
     if (file.faces.empty()) return 0;
     // fontconfig reads the names alone; a face that the renderer cannot open would only show as missing text later.
     ensureTtf();
@@ -241,7 +161,7 @@ int addfontresource(const char* path) {
         if (!font) return 0;
         TTF_CloseFont(font);
     }
-    if (FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.key.c_str())) != FcTrue) return 0;
+    if (!fontsys::registerFile(file.key)) return 0;
     auto& files = state().files;
     std::erase_if(files, [&](const RegisteredFile& f) { return f.key == file.key; });
     const int count = static_cast<int>(file.faces.size());
@@ -256,8 +176,8 @@ void removefontresource(const char* path) {
     auto& files = state().files;
     const std::string key = canonicalKey(path);
     if (std::erase_if(files, [&](const RegisteredFile& f) { return f.key == key; }) == 0) return;
-    // fontconfig withdraws application fonts only all at once: clear them and add back the files that stay.
-    FcConfigAppFontClear(nullptr);
-    for (const auto& f : files) FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(f.key.c_str()));
+    std::vector<std::string> remaining;
+    for (const auto& f : files) remaining.push_back(f.key);
+    fontsys::withdrawFile(key, remaining);
     invalidate();
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include "platform/CodePage.h"
 #include "platform/headless.h"
 #include "platform/internal.h"
 
@@ -107,16 +108,9 @@ void pushText(const char* utf8) {
         int len = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
         std::string ch(p, strnlen(p, len));
         p += ch.size();
-        char* gbk = SDL_iconv_string("GBK", "UTF-8", ch.c_str(), ch.size() + 1);
-        bool pushed = false;
-        if (gbk) {
-            for (const char* g = gbk; *g; ++g) {
-                keys.push_back(static_cast<unsigned char>(*g));
-                pushed = true;
-            }
-            SDL_free(gbk);
-        }
-        if (!pushed) keys.push_back('?');
+        const std::string gbk = toGbk(ch);
+        for (char g : gbk) keys.push_back(static_cast<unsigned char>(g));
+        if (gbk.empty()) keys.push_back('?');
     }
 }
 

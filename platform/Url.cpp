@@ -17,8 +17,8 @@ void openurl(const char* address) {
         opener()(address);
         return;
     }
-    // SDL starts xdg-open (or the platform's equivalent) directly, with the address as its one argument: no command
-    // line is parsed, so no character of the address can do more than name the page.
+    // SDL starts xdg-open directly, with the address as its one argument (on Windows it hands the address to
+    // ShellExecuteW): no command line is parsed, so no character of the address can do more than name the page.
     SDL_OpenURL(address);
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
 #include "platform/FramePacer.h"
 #include "platform/headless.h"
@@ -171,6 +172,30 @@ void handleEvent(const SDL_Event& e) {
     handleInputEvent(e);
 }
 
+// Says why the window cannot open, on standard error and, where nothing reads that, in a message box; then ends.
+// Nothing of ours is left to finish, no window and no file; and SDL 2.26 cannot hand back what a failed start took
+// from the session bus, which exit handlers would then report as leaked.
+[[noreturn]] void cannotOpen(const std::string& why) {
+    const std::string line = "kelvora: cannot open the window: " + why;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    showerrorbox(line.c_str());
+    SDL_Quit();
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// Why no display could be opened, in the words of the system the player knows.
+std::string noDisplay(bool driversAsked) {
+    std::string why = "no display could be opened: ";
+#ifndef _WIN32
+    const char* display = SDL_getenv("DISPLAY");
+    if (!driversAsked) return why + (display && *display ? std::string("cannot reach display ") + display
+                                                         : std::string("DISPLAY is not set"));
+#endif
+    (void)driversAsked;
+    return why + SDL_GetError();
+}
+
 // One pump, then every event it queued: SDL_PollEvent would ask the window system again for each event.
 void pumpEvents() {
     WindowState& w = window();
@@ -211,30 +236,18 @@ void initgraph(int width, int height, int /*mode*/) {
     // The window image goes to the window through the window system's own shared-memory upload. SDL would otherwise
     // route it through an OpenGL texture, which under a software display (Xvfb, llvmpipe) costs several times more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetMainReady();  // the game's own main() is the entry, not SDL's
     // Left to itself, SDL falls back from the display systems to a driver that draws into memory, and the game would
     // run unseen for ever. Unless the user named the drivers, only real displays are tried; Wayland only when a
     // compositor is named, since its library complains on standard error where there is none.
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // SDL_VIDEODRIVER from the environment, too
-    if (!asked || !*asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, displayDrivers().c_str());
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        const char* display = SDL_getenv("DISPLAY");
-        const std::string why = asked && *asked         ? SDL_GetError()
-                                : display && *display ? std::string("cannot reach display ") + display
-                                                      : "DISPLAY is not set";
-        std::fprintf(stderr, "kelvora: cannot open the window: no display could be opened: %s\n", why.c_str());
-        // Nothing of ours is left to finish, no window and no file; and SDL 2.26 cannot hand back what its failed
-        // start took from the session bus, which exit handlers would then report as leaked.
-        SDL_Quit();
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
+    const bool driversAsked = asked && *asked;
+    if (!driversAsked) SDL_SetHint(SDL_HINT_VIDEODRIVER, displayDrivers().c_str());
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) cannotOpen(noDisplay(driversAsked));
     // Not resizable: the window manager then offers no sizing border and no maximise button.
     w.window = SDL_CreateWindow(w.caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                 SDL_WINDOW_SHOWN);
-    if (!w.window) {
-        std::fprintf(stderr, "kelvora: cannot open the window: %s\n", SDL_GetError());
-        std::exit(1);
-    }
+    if (!w.window) cannotOpen(SDL_GetError());
     applyIcon();
     SDL_StartTextInput();
     watchConnection();

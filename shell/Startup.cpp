@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "engine/Sudoku.h"
+#include "platform/ErrorBox.h"
 #include "platform/graphics.h"
 #include "shell/Assets.h"
 
@@ -14,7 +16,9 @@
 // A failed check used to end the process silently with status 0, which a desktop launcher
 // or a script takes for success; the player now learns which file to fix.
 void StartupFailure(const char* file, const char* problem) {
-    std::fprintf(stderr, "kelvora: %s: %s\n", file, problem);
+    const std::string line = std::string("kelvora: ") + file + ": " + problem;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    showerrorbox(line.c_str());
     std::exit(1);
 }
 

@@ -5,7 +5,9 @@
 inline constexpr const char* kFontFile = "Source/qel.ttf";
 
 // Returns only when all thirteen assets pass; otherwise prints one line on standard error
-// naming the file and what is wrong, and ends the process with status 1 before any window opens.
+// naming the file and what is wrong (also in a message box when nothing reads standard error,
+// as for a Windows program started from Explorer), and ends the process with status 1 before
+// any window opens.
 void Init();
 
 // Makes the shipped font selectable by its family name; a file that is no usable font ends the

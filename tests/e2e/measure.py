@@ -24,6 +24,7 @@ def main():
     parser.add_argument("--game", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--seconds", type=float, default=10.0)
+    parser.add_argument("--runner", help="a program that runs the game, e.g. Wine for the Windows build")
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
                         help="extra environment of the game, e.g. an SDL hint to compare")
     args = parser.parse_args()
@@ -33,7 +34,7 @@ def main():
     xvfb.env.update(item.split("=", 1) for item in args.env)
     game = None
     try:
-        game = Game(os.path.abspath(args.game), os.path.abspath(args.source), xvfb, shots)
+        game = Game(os.path.abspath(args.game), os.path.abspath(args.source), xvfb, shots, runner=args.runner)
         game.find_window()
         mapped = time.monotonic() - game.started
         heading = L.MENU_TEXTS[L.BLUE][0]

@@ -35,7 +35,7 @@ def one_case(args, xvfb, shots, name):
             f.truncate(size - 1)
         mapped_windows(xvfb)
         game = Game(args.game, args.source, xvfb, shots, copy_source=False, workdir=work,
-                    label=name.replace(".", "-"))
+                    label=name.replace(".", "-"), runner=args.runner)
         try:
             status = game.wait_exit(60)
         finally:
@@ -61,6 +61,7 @@ def main():
     parser.add_argument("--game", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--shots", required=True)
+    parser.add_argument("--runner", help="a program that runs the game, e.g. Wine for the Windows build")
     args = parser.parse_args()
     args.game, args.source, args.shots = map(os.path.abspath, (args.game, args.source, args.shots))
     shots = os.path.join(args.shots, "broken-source")

@@ -189,7 +189,8 @@ def run(args, name, body):
         f.write(BROWSER)
     os.chmod(os.path.join(shots, "bin", "xdg-open"), 0o755)
     try:
-        game = Game(args.game, args.source, xvfb, shots, path_first=os.path.join(shots, "bin"))
+        game = Game(args.game, args.source, xvfb, shots, path_first=os.path.join(shots, "bin"),
+                    runner=args.runner)
         game.find_window()
         wait_menu(game, args.assets)
         print(f"{name}: window and menu after {time.monotonic() - game.started:.2f} s", flush=True)
@@ -233,6 +234,7 @@ def main():
     parser.add_argument("--source", required=True, help="the Source/ folder to copy next to it")
     parser.add_argument("--shots", required=True, help="where the screenshots of failed runs are kept")
     parser.add_argument("--keep", action="store_true", help="keep the screenshots of passing runs as well")
+    parser.add_argument("--runner", help="a program that runs the game, e.g. Wine for the Windows build")
     args = parser.parse_args()
     args.game, args.source, args.shots = map(os.path.abspath, (args.game, args.source, args.shots))
     args.assets = L.Assets(args.source)

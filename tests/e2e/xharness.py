@@ -21,8 +21,11 @@ class Game:
     """The game process in a working folder with a copy of Source/, its window and its screenshots."""
 
     def __init__(self, exe, source_dir, xvfb, shots_dir, copy_source=True, workdir=None, label="game",
-                 path_first=None):
+                 path_first=None, runner=None):
         self.x = xvfb
+        # A program that runs the game (Wine for the Windows build), or None; a path is taken from here, since the
+        # game starts in its own working folder.
+        self.runner = os.path.abspath(runner) if runner and os.sep in runner else runner
         self.shots_dir = shots_dir
         self.shot_count = 0
         self.workdir = workdir or tempfile.mkdtemp(prefix="kelvora-e2e-")
@@ -38,7 +41,7 @@ class Game:
         if path_first:  # a folder of stand-ins for programs that the game starts (a browser)
             env["PATH"] = path_first + os.pathsep + env.get("PATH", "/usr/bin:/bin")
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
-            self.proc = subprocess.Popen([exe], cwd=self.workdir, env=env, stdin=subprocess.DEVNULL,
+            self.proc = subprocess.Popen(([self.runner] if runner else []) + [exe], cwd=self.workdir, env=env, stdin=subprocess.DEVNULL,
                                          stdout=out, stderr=err, start_new_session=True,
                                          preexec_fn=die_with_parent)
 
@@ -168,5 +171,12 @@ class Game:
             except ProcessLookupError:
                 pass
             self.proc.wait(10)
+        if self.runner:
+            # Wine's server and helpers outlive the game for a moment; the next start must find none, or its
+            # windows would go to this run's X server.
+            try:
+                subprocess.run(["wineserver", "-w"], timeout=30, check=False)
+            except subprocess.TimeoutExpired:
+                subprocess.run(["wineserver", "-k"], check=False)
         if self.own_workdir:
             shutil.rmtree(self.workdir, ignore_errors=True)

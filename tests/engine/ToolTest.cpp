@@ -1,7 +1,14 @@
 // The kelvora-sudoku tool, run as a separate process: its answers, its messages and its exit statuses.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#include <filesystem>
+#else
+#include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +36,44 @@ std::string ReadFile(const std::string& path) {
     return all.str();
 }
 
+#ifdef _WIN32
+std::string WithoutCarriageReturns(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
+
+// The Windows form of the shell's redirections: the tool gets the three files as its standard streams, no shell
+// between (cmd's quoting differs from the POSIX shell's). The arguments here are plain words.
+int RunRedirected(const std::string& args, const std::string& in, const std::string& out, const std::string& err) {
+    // A path from the build (/work/...) becomes one on the current drive, which is how Wine reaches it.
+    const std::string tool = std::filesystem::absolute(KELVORA_SUDOKU_TOOL).make_preferred().string();
+    std::vector<std::string> words = {"\"" + tool + "\""};
+    std::istringstream split(args);
+    for (std::string word; split >> word;) words.push_back(word);
+    std::vector<const char*> argv;
+    for (const std::string& w : words) argv.push_back(w.c_str());
+    argv.push_back(nullptr);
+
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int files[3] = {_open(in.c_str(), _O_RDONLY | _O_BINARY),
+                          _open(out.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE),
+                          _open(err.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE)};
+    int saved[3];
+    for (int fd = 0; fd < 3; ++fd) {
+        saved[fd] = _dup(fd);
+        _dup2(files[fd], fd);
+        _close(files[fd]);
+    }
+    const intptr_t status = _spawnv(_P_WAIT, tool.c_str(), argv.data());
+    for (int fd = 0; fd < 3; ++fd) {
+        _dup2(saved[fd], fd);
+        _close(saved[fd]);
+    }
+    return static_cast<int>(status);
+}
+#endif
+
 // Runs the tool with `args` (already quoted for the shell) and `input` on standard input.
 ToolRun Tool(const std::string& args, const std::string& input = "") {
     // ctest runs tests side by side: each test process keeps its own files.
@@ -36,10 +81,16 @@ ToolRun Tool(const std::string& args, const std::string& input = "") {
                              ::testing::UnitTest::GetInstance()->current_test_info()->name();
     const std::string in = base + ".in", out = base + ".out", err = base + ".err";
     std::ofstream(in, std::ios::binary) << input;
+#ifdef _WIN32
+    const int status = RunRedirected(args, in, out, err);
+    // The tool writes text: Windows line ends there, which the checks below do not look at.
+    ToolRun result{status, WithoutCarriageReturns(ReadFile(out)), WithoutCarriageReturns(ReadFile(err))};
+#else
     const std::string command =
         std::string("'") + KELVORA_SUDOKU_TOOL + "' " + args + " <'" + in + "' >'" + out + "' 2>'" + err + "'";
     const int raw = std::system(command.c_str());
     ToolRun result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+#endif
     for (const std::string& path : {in, out, err}) std::remove(path.c_str());
     return result;
 }

@@ -1,14 +1,13 @@
 // Start-up: the size table against the shipped files, the check itself, and the game failing before any window.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "Child.h"
+#include "TempFolder.h"
 #include "shell/Assets.h"
 
 namespace fs = std::filesystem;
@@ -38,9 +37,7 @@ TEST(AssetPath, NamesTheFilesInCheckingOrder) {
 class StartupFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kelvora-startup-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = MakeTempFolder("kelvora-startup-");
         fs::copy("Source", folder / "Source", fs::copy_options::recursive);
     }
     void TearDown() override { fs::remove_all(folder); }
@@ -161,6 +158,7 @@ TEST_F(GameStartup, WithEveryFileRightTheGameGoesOnToOpenItsWindow) {
     EXPECT_EQ(run.err.find("kelvora: "), std::string::npos) << run.err;
 }
 
+#ifndef _WIN32
 // Without a display SDL would fall back to drawing into memory, and the game would run unseen for ever.
 TEST_F(GameStartup, WithoutADisplayTheGameSaysSoAndEndsWithStatusOne) {
     for (const std::string display : {"", ":1999"}) {  // unset, and naming a display that does not exist
@@ -174,5 +172,7 @@ TEST_F(GameStartup, WithoutADisplayTheGameSaysSoAndEndsWithStatusOne) {
         EXPECT_EQ(run.out, "");
     }
 }
+
+#endif
 
 }  // namespace

@@ -1,0 +1,60 @@
+#!/bin/bash
+# Runs the Windows build's tests (after build.sh) under Wine inside a private Xvfb server: every unit test, then
+# the end-to-end tests one at a time. Installs Wine, Xvfb and the Chinese fonts that the tests ask for.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=${KELVORA_WINDOWS_BUILD:-$root/build-windows}
+
+"$here/install-packages.sh" wine wine64 xvfb xdotool python3-xlib imagemagick fonts-arphic-uming fonts-arphic-ukai
+
+export LANG=C.UTF-8
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=-all
+export WINEPREFIX=${WINEPREFIX:-$HOME/.wine-kelvora}
+
+# One X server for the unit tests and Wine's own start: a wineserver that began without a display keeps the
+# later runs from opening windows.
+log=$(mktemp)
+numfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$log" 2>&1 3>"$numfile" &
+xvfb=$!
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -f "$log" "$numfile"
+}
+trap cleanup EXIT
+for _ in $(seq 300); do
+  [ -s "$numfile" ] && break
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.1
+done
+[ -s "$numfile" ] || { echo "test.sh: Xvfb did not start:" >&2; cat "$log" >&2; exit 1; }
+export DISPLAY=:$(head -n 1 "$numfile")
+
+wineboot -i >/dev/null 2>&1
+# A crashing test prints Wine's backtrace and fails, instead of waiting for someone to close a crash dialog.
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+wineserver -w
+# The Song and Kai faces that the rules and about screens ask for ("宋体", "楷体"), as on Linux.
+fonts=$WINEPREFIX/drive_c/windows/Fonts
+mkdir -p "$fonts"
+cp -f /usr/share/fonts/truetype/arphic/uming.ttc /usr/share/fonts/truetype/arphic/ukai.ttc "$fonts/"
+
+status=0
+ctest --test-dir "$build" --output-on-failure -j2 -LE e2e --timeout 600 || status=1
+wineserver -w
+# Each end-to-end test runs its own X server; the game's Wine starts afresh in it. The game is played from a
+# folder whose name has Chinese characters and a space, as a Chinese user name gives one.
+play=$(mktemp -d)
+mkdir -p "$play/游戏 数独 Kelvora"
+TMPDIR="$play/游戏 数独 Kelvora" ctest --test-dir "$build" --output-on-failure -L e2e || status=1
+rm -rf "$play"
+wineserver -w
+# The installer: silent install into such a folder, a start through the Start-menu shortcut, the uninstaller.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+/usr/bin/python3 -B "$here/test_installer.py" --setup "$build/dist/Kelvora-$version-win64-setup.exe" \
+  --shots "$build/e2e-screenshots" || status=1
+[ $status -eq 0 ] && echo "test.sh: the Windows tests passed under Wine"
+exit $status

@@ -1,0 +1,5 @@
+#!/bin/sh
+# Runs a Windows program under Wine as the tests need it: quiet, and never fetching Wine's Mono or Gecko.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+exec wine "$@"
