@@ -5,6 +5,10 @@
 
 #include "engine/BitMatching.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kelvora::band {
 namespace {
 
@@ -123,22 +127,64 @@ struct Crossings {
 };
 constexpr Crossings kCross;
 
+// Per nine-bit row of a band: bits 0-2 the boxes it has places in, bits 3-5 the boxes it has two or
+// more in, bit 6 whether it has two or more places.
+struct RowShape {
+    std::uint8_t of[512];
+    constexpr RowShape() : of{} {
+        for (int m = 1; m < 512; ++m) {
+            int v = 0;
+            for (int x = 0; x < 3; ++x) {
+                const int seg = m >> (3 * x) & 7;
+                if (seg) v |= 1 << x;
+                if (seg & (seg - 1)) v |= 8 << x;
+            }
+            if (m & (m - 1)) v |= 64;
+            of[m] = static_cast<std::uint8_t>(v);
+        }
+    }
+};
+constexpr RowShape kRowShape;
+
 constexpr Word kRow = 0x1FF;
 constexpr Word kBox[3] = {0x1C0E07, 0xE07038, 0x70381C0};
 
 // Bits 27-29 of Board::dirty: some cell of the band lost a digit since the band's cells were looked at.
 constexpr Word kCellsOf(int band) { return Word{1} << (27 + band); }
 constexpr Word kEveryDigit = 01111111111;  // bit digit * 3 for every digit
+constexpr Word kEveryDigitBand = 0777777777;  // bit digit * 3 + band for every digit and band
+
+// Four bits spread to every third bit: four digits' flags to their places among the dirty bits.
+constexpr Word kEveryThird[16] = {0,     1,     010,     011,     0100,     0101,     0110,     0111,
+                                  01000, 01001, 01010, 01011, 01100, 01101, 01110, 01111};
 
 void Place(Board& s, int k, int d) {
     const int band = kCells.band[k];
     const Word bit = kCells.bit[k], off = ~bit;
     // Only the digits that had the cell are looked at again: marking every digit of the band was tried,
-    // and the extra looks cost half as much again as the whole search.
+    // and the extra looks cost half as much again as the whole search. Marking one of them only when
+    // the cell's row, column or box is down to one place for it was tried too: checking the three
+    // units here at each placement cost 2 % more instructions than the looks it saved.
     const int at = kCells.at[k];
     Word had = 0;
+#if defined(__SSE2__)
+    // Four digits at a time where the CPU has SSE2 (every x86-64 does): the scalar loop below costs
+    // the forum-hardest puzzles 1 % more instructions, and its chain of shifts more time.
+    const __m128i cell = _mm_set1_epi32(static_cast<int>(bit));
+    Word* cand = s.cand[band];
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cand));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cand + 4));
+    const __m128i zero = _mm_setzero_si128();
+    const int loHad = ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(lo, cell), zero))) & 15;
+    const int hiHad = ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(hi, cell), zero))) & 15;
+    had = kEveryThird[loHad] | kEveryThird[hiHad] << 12 | (cand[8] >> at & 1) << 24;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cand), _mm_andnot_si128(cell, lo));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cand + 4), _mm_andnot_si128(cell, hi));
+    cand[8] &= off;
+#else
     for (int e = 0; e < 9; ++e) had |= (s.cand[band][e] >> at & 1) << (3 * e);
     for (int e = 0; e < 9; ++e) s.cand[band][e] &= off;
+#endif
     s.dirty |= had << band | kCellsOf(band);
     for (int b = 0; b < 3; ++b)
         if (s.cand[b][d] & kCells.peers[k][b]) {
@@ -165,6 +211,37 @@ void PlaceSingle(Board& s, int k, int d) {
     s.digit[k] = static_cast<std::uint8_t>(d + 1);
 }
 
+// The cells of a band that one or more of nine digits can take, two or more, and three or more.
+inline void CellsSeen(const Word cand[9], Word& ones, Word& twos, Word& threes) {
+#if defined(__SSE2__)
+    // The digits four at a time, then the four lanes folded onto one: half the instructions of the
+    // loop below, in a step that every round of propagation takes for each band.
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cand));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cand + 4));
+    __m128i o = _mm_or_si128(lo, hi), t = _mm_and_si128(lo, hi), h = _mm_setzero_si128();
+    // Lanes 0-1 against 2-3, then 0 against 1 (the shuffle wants its pattern as a constant).
+    const auto fold = [&](__m128i o2, __m128i t2, __m128i h2) {
+        h = _mm_or_si128(_mm_or_si128(h, h2), _mm_or_si128(_mm_and_si128(t, o2), _mm_and_si128(t2, o)));
+        t = _mm_or_si128(_mm_or_si128(t, t2), _mm_and_si128(o, o2));
+        o = _mm_or_si128(o, o2);
+    };
+    fold(_mm_shuffle_epi32(o, 0x4E), _mm_shuffle_epi32(t, 0x4E), _mm_shuffle_epi32(h, 0x4E));
+    fold(_mm_shuffle_epi32(o, 0xB1), _mm_shuffle_epi32(t, 0xB1), _mm_shuffle_epi32(h, 0xB1));
+    ones = static_cast<Word>(_mm_cvtsi128_si32(o));
+    twos = static_cast<Word>(_mm_cvtsi128_si32(t));
+    threes = static_cast<Word>(_mm_cvtsi128_si32(h)) | (twos & cand[8]);
+    twos |= ones & cand[8];
+    ones |= cand[8];
+#else
+    ones = 0, twos = 0, threes = 0;
+    for (int d = 0; d < 9; ++d) {
+        threes |= twos & cand[d];
+        twos |= ones & cand[d];
+        ones |= cand[d];
+    }
+#endif
+}
+
 // Cells down to one digit, and digits with one place left in a unit that lacks them, are placed
 // until none is left; then the crossings of lines with boxes are narrowed for the digits that lost
 // places, and if that removed anything the singles go on. False when a cell or a lacking unit has
@@ -180,11 +257,8 @@ bool Propagate(Board& s) {
                 s.dirty &= ~kCellsOf(band);
                 const Word open = s.pending[band];
                 if (open == 0) continue;
-                Word ones = 0, twos = 0;
-                for (int d = 0; d < 9; ++d) {
-                    twos |= ones & s.cand[band][d];
-                    ones |= s.cand[band][d];
-                }
+                Word ones, twos, threes;
+                CellsSeen(s.cand[band], ones, twos, threes);
                 if (open & ~ones) return false;
                 for (Word singles = open & ~twos; singles != 0; singles &= singles - 1) {
                     const int i = std::countr_zero(singles);
@@ -194,42 +268,59 @@ bool Propagate(Board& s) {
                     PlaceSingle(s, band * 27 + i, d);
                 }
             }
+            // Digits in order, skipping to the next one marked (placements mark more as they go).
             for (int d = 0; d < 9; ++d) {
+                const Word later = (s.dirty & kEveryDigitBand) >> (3 * d);
+                if (later == 0) break;
+                d += std::countr_zero(later) / 3;
                 const Word mine = s.dirty >> (3 * d) & 7;
-                if (mine == 0) continue;
                 s.dirty &= ~(mine << (3 * d));
                 crossed |= mine << (3 * d);
                 for (int band = 0; band < 3; ++band) {
                     if (!(mine >> band & 1)) continue;
                     Word m = s.cand[band][d];
-                    const Word rows = static_cast<Word>((m & kRow) != 0) | static_cast<Word>((m >> 9 & kRow) != 0) << 1 |
-                                      static_cast<Word>((m >> 18) != 0) << 2;
-                    const Word boxes = static_cast<Word>((m & kBox[0]) != 0) | static_cast<Word>((m & kBox[1]) != 0) << 1 |
-                                       static_cast<Word>((m & kBox[2]) != 0) << 2;
-                    if ((s.need[d] >> (3 * band) & 7) & ~rows) return false;
-                    if ((s.need[d] >> (18 + 3 * band) & 7) & ~boxes) return false;
-                    for (int r = 0; r < 3; ++r) {
-                        const Word row = m >> (9 * r) & kRow;
+                    // The rows and boxes that lack the digit and have fewer than two places for it,
+                    // from one table look-up a row; in most bands there is none, and the band is done
+                    // after these few operations.
+                    const unsigned a0 = kRowShape.of[m & kRow], a1 = kRowShape.of[m >> 9 & kRow], a2 = kRowShape.of[m >> 18];
+                    const unsigned manyInRow = a0 >> 6 | (a1 >> 6) << 1 | (a2 >> 6) << 2;
+                    const unsigned manyInBox = ((a0 & a1) | (a2 & (a0 | a1)) | (a0 | a1 | a2) >> 3) & 7;
+                    const unsigned lone = ((s.need[d] >> (3 * band) & 7) & ~manyInRow) << 3 |
+                                          ((s.need[d] >> (18 + 3 * band) & 7) & ~manyInBox);
+                    if (lone == 0) continue;
+                    for (unsigned r = lone >> 3; r != 0; r &= r - 1)
+                        if ((m >> (9 * std::countr_zero(r)) & kRow) == 0) return false;
+                    for (unsigned x = lone & 7; x != 0; x &= x - 1)
+                        if ((m & kBox[std::countr_zero(x)]) == 0) return false;
+                    // A placement may settle another of them, so each is looked at again just before.
+                    const unsigned loneRows = lone >> 3, loneBoxes = lone & 7;
+                    for (unsigned r = loneRows; r != 0; r &= r - 1) {
+                        const Word row = m >> (9 * std::countr_zero(r)) & kRow;
                         if (Single(row)) {
-                            Place(s, band * 27 + 9 * r + std::countr_zero(row), d);
+                            Place(s, band * 27 + 9 * std::countr_zero(r) + std::countr_zero(row), d);
                             m = s.cand[band][d];
                         }
                     }
-                    for (int x = 0; x < 3; ++x) {
-                        const Word box = m & kBox[x];
+                    for (unsigned x = loneBoxes; x != 0; x &= x - 1) {
+                        const Word box = m & kBox[std::countr_zero(x)];
                         if (Single(box)) {
                             Place(s, band * 27 + std::countr_zero(box), d);
                             m = s.cand[band][d];
                         }
                     }
                 }
-                Word ones = 0, twos = 0;
-                for (int band = 0; band < 3; ++band)
-                    for (int r = 0; r < 3; ++r) {
-                        const Word row = s.cand[band][d] >> (9 * r) & kRow;
-                        twos |= ones & row;
-                        ones |= row;
-                    }
+                // Columns: each band's three rows folded onto nine bits, places seen once and twice;
+                // the first two bands side by side in one 64-bit word, which saves a third of the work.
+                // Looking at the columns only with the crossings, once the singles stand still, was
+                // tried: 2 % fewer instructions on top1465, 1 % more on the forum-hardest puzzles.
+                const std::uint64_t x = s.cand[0][d] | std::uint64_t{s.cand[1][d]} << 32, xh = x >> 9, xt = x >> 18;
+                constexpr std::uint64_t kRows2 = 0x1FF000001FF;
+                const std::uint64_t seen2 = (x | xh | xt) & kRows2, again2 = ((x & (xh | xt)) | (xh & xt)) & kRows2;
+                const Word m = s.cand[2][d], hi = m >> 9, top = m >> 18;
+                const Word s0 = static_cast<Word>(seen2), s1 = static_cast<Word>(seen2 >> 32), s2 = (m | hi | top) & kRow;
+                const Word ones = s0 | s1 | s2;
+                const Word twos = static_cast<Word>(again2 | again2 >> 32) | (((m & (hi | top)) | (hi & top)) & kRow) |
+                                  (s0 & s1) | (s2 & (s0 | s1));
                 if ((s.need[d] >> 9 & kRow) & ~ones) return false;
                 for (Word cols = ones & ~twos; cols != 0; cols &= cols - 1) {
                     const int col = std::countr_zero(cols);
@@ -244,9 +335,10 @@ bool Propagate(Board& s) {
             }
         }
         if (crossed == 0) return true;
-        for (int d = 0; d < 9; ++d) {
+        for (Word left = crossed; left != 0;) {
+            const int d = std::countr_zero(left) / 3;
             const Word mine = crossed >> (3 * d) & 7;
-            if (mine == 0) continue;
+            left &= ~(Word{7} << (3 * d));
             // Rows against boxes, band by band.
             for (int band = 0; band < 3; ++band) {
                 if (!(mine >> band & 1)) continue;
@@ -301,13 +393,8 @@ int BranchCell(const Board& s) {
     for (int band = 0; band < 3; ++band) {
         const Word open = s.pending[band];
         if (open == 0) continue;
-        Word ones = 0, twos = 0, threes = 0;
-        for (int d = 0; d < 9; ++d) {
-            const Word c = s.cand[band][d];
-            threes |= twos & c;
-            twos |= ones & c;
-            ones |= c;
-        }
+        Word ones, twos, threes;
+        CellsSeen(s.cand[band], ones, twos, threes);
         for (Word m = open & twos & ~threes; m != 0; m &= m - 1) {
             const int k = band * 27 + std::countr_zero(m);
             int score = 0;

@@ -1,4 +1,4 @@
-// The window image and its drawing operations: settings, clearing, lines and reading pixels.
+// The window image and its drawing operations: settings, clearing, lines, reading pixels and rasterising a frame.
 #include <cmath>
 #include <cstdlib>
 #include "platform/internal.h"
@@ -6,7 +6,8 @@
 namespace kit {
 
 Canvas& canvas() {
-    static Canvas c;
+    // Never destroyed: an exit handler that draws (a test's, for one) finds it still there.
+    static Canvas& c = *new Canvas;
     return c;
 }
 
@@ -21,6 +22,8 @@ void resetCanvas(int width, int height) {
     c.bkMode = OPAQUE;
     c.thickness = 1;
     c.known = false;
+    c.recorded.clear();
+    c.rasterKnown = false;
     resetFontSettings();
 }
 
@@ -37,13 +40,9 @@ using kit::note;
 void setbkcolor(color_t color) {
     kit::Canvas& c = canvas();
     color &= 0xFFFFFF;
-    kit::touch(c);
     const color_t old = c.bkColor & 0xFFFFFF;
     note(c, {kit::kBackground, old, color});
-    if (old != color) {
-        for (auto& p : c.pixels)
-            if (p == old) p = color;
-    }
+    kit::record(c, kit::Op(kit::kBackground, 0, 0, 0, 0, color, old));
     c.bkColor = color;
 }
 
@@ -57,16 +56,19 @@ void setlinestyle(int /*style*/, unsigned short /*pattern*/, int thickness) {
 
 void cleardevice() {
     kit::Canvas& c = canvas();
-    c.clearPending = true;
+    // Whatever was recorded before would be covered by the fill: it never needs to be performed.
+    c.recorded.clear();
     c.known = true;
     c.fingerprint = 0;
     note(c, {kit::kClear, c.bkColor, static_cast<std::uint64_t>(c.width), static_cast<std::uint64_t>(c.height)});
+    kit::record(c, kit::Op(kit::kClear, 0, 0, 0, 0, c.bkColor));
 }
 
 color_t getpixel(int x, int y) {
     kit::Canvas& c = canvas();
     if (x < 0 || y < 0 || x >= c.width || y >= c.height) return 0;
-    if (c.clearPending) return c.bkColor;
+    kit::rasterise();
+    if (c.clearPending) return c.clearColor;
     return c.pixels[static_cast<std::size_t>(y) * c.width + x];
 }
 
@@ -170,13 +172,49 @@ void thickLine(kit::Canvas& c, int x1, int y1, int x2, int y2, int thickness, st
     }
 }
 
+void drawLine(kit::Canvas& c, const kit::Op& op) {
+    kit::touch(c);
+    const int thickness = static_cast<int>(op.extra);
+    if (thickness <= 1) thinLine(c, op.x, op.y, op.w, op.h, op.color);
+    else thickLine(c, op.x, op.y, op.w, op.h, thickness, op.color);
+}
+
+void recolour(kit::Canvas& c, color_t old, color_t color) {
+    kit::touch(c);
+    if (old == color) return;
+    for (auto& p : c.pixels)
+        if (p == old) p = color;
+}
+
 }  // namespace
 
 void line(int x1, int y1, int x2, int y2) {
     kit::Canvas& c = canvas();
-    kit::touch(c);
     note(c, {kit::kLine, static_cast<std::uint64_t>(x1), static_cast<std::uint64_t>(y1), static_cast<std::uint64_t>(x2),
              static_cast<std::uint64_t>(y2), c.color, static_cast<std::uint64_t>(c.thickness)});
-    if (c.thickness <= 1) thinLine(c, x1, y1, x2, y2, c.color);
-    else thickLine(c, x1, y1, x2, y2, c.thickness, c.color);
+    kit::record(c, kit::Op(kit::kLine, x1, y1, x2, y2, c.color, static_cast<color_t>(c.thickness)));
+}
+
+void kit::rasterise() {
+    Canvas& c = canvas();
+    if (c.recorded.empty()) return;
+    if (c.known && c.rasterKnown && c.fingerprint == c.rasterFingerprint) {
+        c.recorded.clear();  // the pixels already hold this very frame
+        return;
+    }
+    for (const Op& op : c.recorded) {
+        switch (op.kind) {
+            case kClear:
+                c.clearPending = true;
+                c.clearColor = op.color;
+                break;
+            case kBackground: recolour(c, op.extra, op.color); break;
+            case kLine: drawLine(c, op); break;
+            case kPicture: drawPicture(c, op); break;
+            case kText: drawText(c, op); break;
+        }
+    }
+    c.recorded.clear();
+    c.rasterKnown = c.known;
+    c.rasterFingerprint = c.fingerprint;
 }

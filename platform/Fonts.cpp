@@ -25,8 +25,10 @@ struct FontState {
     std::uint64_t generation = 1;
 };
 
+// The kit's font state and tables are never destroyed: an exit handler that draws text (a test's, for one) finds
+// them still there, and the fonts opened then stay reachable instead of leaking.
 FontState& state() {
-    static FontState s;
+    static FontState& s = *new FontState;
     return s;
 }
 
@@ -139,6 +141,11 @@ TTF_Font* openFont(const FaceRef& face, int cellHeight) {
 
 std::uint64_t fontGeneration() { return state().generation; }
 
+void closeFonts() {
+    invalidate();
+    if (TTF_WasInit()) TTF_Quit();
+}
+
 }  // namespace kit
 
 int addfontresource(const char* path) {
@@ -147,6 +154,13 @@ int addfontresource(const char* path) {
     const std::string key = canonicalKey(path);
     RegisteredFile file{key, path, fontsys::facesOf(key)};
     if (file.faces.empty()) return 0;
+    // fontconfig reads the names alone; a face that the renderer cannot open would only show as missing text later.
+    ensureTtf();
+    for (const auto& face : file.faces) {
+        TTF_Font* font = TTF_OpenFontIndex(path, 12, face.index);
+        if (!font) return 0;
+        TTF_CloseFont(font);
+    }
     if (!fontsys::registerFile(file.key)) return 0;
     auto& files = state().files;
     std::erase_if(files, [&](const RegisteredFile& f) { return f.key == file.key; });

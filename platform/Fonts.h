@@ -23,4 +23,7 @@ TTF_Font* openFont(const FaceRef& face, int cellHeight);
 // Moves on whenever a font file is registered or withdrawn, which invalidates every resolved face and opened font.
 std::uint64_t fontGeneration();
 
+// Closes every opened font and the font library; text drawn afterwards opens them again.
+void closeFonts();
+
 }  // namespace kit

@@ -1,12 +1,19 @@
 // Font lookup on Linux: faces and families through fontconfig, application fonts for this process.
 #include <fontconfig/fontconfig.h>
+#include <cstdlib>
 #include "platform/FontSystem.h"
 
 namespace kit::fontsys {
 namespace {
 
 void ensureFontconfig() {
-    static bool ready = FcInit() == FcTrue;
+    static bool ready = [] {
+        const bool ok = FcInit() == FcTrue;
+        // fontconfig keeps parts of its configuration where a leak checker cannot see them; hand them back at exit.
+        // Exit handlers registered later run before this one, so one that draws text still finds fontconfig.
+        std::atexit([] { FcFini(); });
+        return ok;
+    }();
     (void)ready;
 }
 

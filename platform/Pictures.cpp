@@ -1,7 +1,11 @@
 // Pictures: loading files into images (the format told from the content) and copying them onto the window image.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <cstdio>
 #include <cstring>
+#ifdef KELVORA_HAVE_LIBPNG
+#include <png.h>
+#endif
 #include "platform/internal.h"
 
 PIMAGE newimage() {
@@ -29,41 +33,74 @@ int getimage(PIMAGE image, const char* path, int, int) {
     SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
     SDL_FreeSurface(loaded);
     if (!rgb) return kLoadNoMemory;
-    IMAGE result;
-    result.width = rgb->w;
-    result.height = rgb->h;
-    result.pixels.resize(static_cast<std::size_t>(rgb->w) * rgb->h);
+    auto pixels = std::make_shared<std::vector<std::uint32_t>>(static_cast<std::size_t>(rgb->w) * rgb->h);
     SDL_LockSurface(rgb);
     for (int y = 0; y < rgb->h; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rgb->pixels) +
                                                                  static_cast<std::size_t>(y) * rgb->pitch);
-        std::uint32_t* out = result.pixels.data() + static_cast<std::size_t>(y) * rgb->w;
+        std::uint32_t* out = pixels->data() + static_cast<std::size_t>(y) * rgb->w;
         for (int x = 0; x < rgb->w; ++x) out[x] = row[x] & 0xFFFFFF;
     }
     SDL_UnlockSurface(rgb);
+    image->width = rgb->w;
+    image->height = rgb->h;
+    image->pixels = std::move(pixels);
+    image->version = kit::nextImageVersion();
     SDL_FreeSurface(rgb);
-    result.version = kit::nextImageVersion();
-    *image = std::move(result);
     return kLoadOk;
+}
+
+bool imagedecodes(const char* path) {
+    if (!path) return false;
+#ifdef KELVORA_HAVE_LIBPNG
+    unsigned char signature[8] = {};
+    if (std::FILE* f = std::fopen(path, "rb")) {
+        const std::size_t n = std::fread(signature, 1, sizeof signature, f);
+        std::fclose(f);
+        if (n == sizeof signature && png_sig_cmp(signature, 0, sizeof signature) == 0) {
+            // libpng's simplified reader keeps its complaints in the record; under SDL_image the same libpng prints
+            // them on standard error, which would bury the one line that names the damaged file.
+            png_image image{};
+            image.version = PNG_IMAGE_VERSION;
+            if (!png_image_begin_read_from_file(&image, path)) return false;
+            image.format = PNG_FORMAT_RGB;
+            std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+            const bool ok = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
+            png_image_free(&image);
+            return ok;
+        }
+    }
+#endif
+    const PIMAGE image = newimage();
+    const bool ok = getimage(image, path, 10, 10) == 0;
+    delimage(image);
+    return ok;
 }
 
 void putimage(int x, int y, PIMAGE image, unsigned int /*rop*/) {
     // Every raster operation is drawn as a plain copy: SRCCOPY is the only one in use.
     if (!image) return;
     kit::Canvas& c = kit::canvas();
-    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-    const int x1 = std::min(x + image->width, c.width), y1 = std::min(y + image->height, c.height);
-    if (x0 >= x1 || y0 >= y1) return;
+    if (x >= c.width || y >= c.height || x + image->width <= 0 || y + image->height <= 0) return;
+    kit::note(c, {kit::kPicture, static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y),
+                  reinterpret_cast<std::uintptr_t>(image), image->version});
+    kit::Op op(kit::kPicture, x, y, image->width, image->height, 0);
+    op.data = image->pixels;
+    kit::record(c, std::move(op));
+}
+
+void kit::drawPicture(Canvas& c, const Op& op) {
+    const auto& pixels = *static_cast<const std::vector<std::uint32_t>*>(op.data.get());
+    const int x0 = std::max(op.x, 0), y0 = std::max(op.y, 0);
+    const int x1 = std::min(op.x + op.w, c.width), y1 = std::min(op.y + op.h, c.height);
     if (c.clearPending && x0 == 0 && y0 == 0 && x1 == c.width && y1 == c.height) {
         c.clearPending = false;  // the picture covers the whole image: the pending clear would be overwritten anyway
     } else {
-        kit::touch(c);
+        touch(c);
     }
-    kit::note(c, {kit::kPicture, static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y),
-                  reinterpret_cast<std::uintptr_t>(image), image->version});
     const std::size_t n = static_cast<std::size_t>(x1 - x0);
     for (int row = y0; row < y1; ++row) {
-        const std::uint32_t* src = image->pixels.data() + static_cast<std::size_t>(row - y) * image->width + (x0 - x);
+        const std::uint32_t* src = pixels.data() + static_cast<std::size_t>(row - op.y) * op.w + (x0 - op.x);
         std::memcpy(c.pixels.data() + static_cast<std::size_t>(row) * c.width + x0, src, n * sizeof(std::uint32_t));
     }
 }

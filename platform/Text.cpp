@@ -40,7 +40,7 @@ struct FontSetting {
 };
 
 FontSetting& currentFont() {
-    static FontSetting f;
+    static FontSetting& f = *new FontSetting;  // never destroyed, like the window image it draws on
     return f;
 }
 
@@ -96,14 +96,15 @@ std::shared_ptr<const LineMask> renderLine(TTF_Font* font, const std::string& te
 // cache holds them all; when it fills up the entry used longest ago goes.
 class LayoutCache {
 public:
-    const Layout& get(TTF_Font* font, int w, int h, int lineHeight, const std::string& text) {
+    std::shared_ptr<const Layout> get(TTF_Font* font, int w, int h, int lineHeight, const std::string& text) {
         Key key{font, fontGeneration(), w, h, text};
         if (auto it = index_.find(key); it != index_.end()) {
             order_.splice(order_.begin(), order_, it->second);
             return it->second->second;
         }
-        Layout layout;
-        const int fitting = lineHeight > 0 ? h / lineHeight : 0;
+        auto layout = std::make_shared<Layout>();
+        // The first line is drawn even when the rectangle is lower than the font, cut at the rectangle's edge.
+        const int fitting = lineHeight > 0 ? std::max(h / lineHeight, 1) : 0;
         std::vector<std::string> lines = wrapText(text, w, [&](const std::string& piece) {
             int width = 0, height = 0;
             if (!piece.empty()) TTF_SizeUTF8(font, piece.c_str(), &width, &height);
@@ -111,7 +112,7 @@ public:
         });
         // Lines that do not fit entirely within the rectangle's height are never drawn: no need to render them.
         if (static_cast<int>(lines.size()) > fitting) lines.resize(std::max(fitting, 0));
-        for (const auto& l : lines) layout.lines.push_back(renderLine(font, l));
+        for (const auto& l : lines) layout->lines.push_back(renderLine(font, l));
         order_.emplace_front(key, std::move(layout));
         index_[key] = order_.begin();
         if (order_.size() > kCapacity) {
@@ -132,12 +133,13 @@ private:
         }
     };
     static constexpr std::size_t kCapacity = 512;
-    std::list<std::pair<Key, Layout>> order_;
-    std::unordered_map<Key, std::list<std::pair<Key, Layout>>::iterator, KeyHash> index_;
+    // Shared with the recorded frames that draw them, which may outlive their place in the cache.
+    std::list<std::pair<Key, std::shared_ptr<const Layout>>> order_;
+    std::unordered_map<Key, std::list<std::pair<Key, std::shared_ptr<const Layout>>>::iterator, KeyHash> index_;
 };
 
 LayoutCache& layoutCache() {
-    static LayoutCache cache;
+    static LayoutCache& cache = *new LayoutCache;  // never destroyed, like the window image it draws on
     return cache;
 }
 
@@ -183,27 +185,37 @@ void setfont(int height, int /*width*/, const char* face) {
 void outtextrect(int x, int y, int w, int h, const char* text) {
     if (!text || w <= 0 || h <= 0) return;
     kit::Canvas& c = kit::canvas();
-    TTF_Font* font = kit::activeFont();
-    if (!font) return;
-    const int lineHeight = kit::currentFont().height;
-    const kit::Layout& layout = kit::layoutCache().get(font, w, h, lineHeight, text);
     const int clipL = std::max(x, 0), clipT = std::max(y, 0);
     const int clipR = std::min(x + w, c.width), clipB = std::min(y + h, c.height);
     if (clipL >= clipR || clipT >= clipB) return;
-    kit::touch(c);
+    TTF_Font* font = kit::activeFont();
+    if (!font) return;
+    const int lineHeight = kit::currentFont().height;
     kit::note(c, {kit::kText, static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y), static_cast<std::uint64_t>(w),
                   static_cast<std::uint64_t>(h), c.color, static_cast<std::uint64_t>(c.bkMode), c.bkColor,
                   reinterpret_cast<std::uintptr_t>(font), kit::fontGeneration(), static_cast<std::uint64_t>(lineHeight),
                   std::hash<std::string_view>()(text)});
+    kit::Op op(kit::kText, x, y, w, h, c.color, c.bkColor);
+    op.mode = c.bkMode;
+    op.lineHeight = lineHeight;
+    op.data = kit::layoutCache().get(font, w, h, lineHeight, text);
+    kit::record(c, std::move(op));
+}
+
+void kit::drawText(Canvas& c, const Op& op) {
+    const Layout& layout = *static_cast<const Layout*>(op.data.get());
+    const int clipL = std::max(op.x, 0), clipT = std::max(op.y, 0);
+    const int clipR = std::min(op.x + op.w, c.width), clipB = std::min(op.y + op.h, c.height);
+    touch(c);
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         const auto& mask = layout.lines[i];
-        const int top = y + static_cast<int>(i) * lineHeight;
-        if (c.bkMode == OPAQUE && mask) {
-            for (int row = std::max(top, clipT); row < std::min(top + lineHeight, clipB); ++row) {
+        const int top = op.y + static_cast<int>(i) * op.lineHeight;
+        if (op.mode == OPAQUE && mask) {
+            for (int row = std::max(top, clipT); row < std::min(top + op.lineHeight, clipB); ++row) {
                 std::uint32_t* d = c.pixels.data() + static_cast<std::size_t>(row) * c.width;
-                std::fill(d + clipL, d + std::max(clipL, std::min(x + mask->width, clipR)), c.bkColor);
+                std::fill(d + clipL, d + std::max(clipL, std::min(op.x + mask->width, clipR)), op.extra);
             }
         }
-        if (mask) kit::blendMask(c, *mask, x, top, clipL, clipT, clipR, clipB, c.color);
+        if (mask) blendMask(c, *mask, op.x, top, clipL, clipT, clipR, clipB, op.color);
     }
 }

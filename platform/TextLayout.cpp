@@ -2,6 +2,7 @@
 // breaks inside a word too long for the width.
 #include "platform/TextLayout.h"
 #include <cstdint>
+#include <string_view>
 
 namespace kit {
 namespace {
@@ -35,13 +36,14 @@ bool isIdeographic(char32_t c) {
 }
 
 // Closing punctuation never starts a line, opening punctuation never ends one.
+// Views of literals, not strings: nothing to destroy at exit, so text can still be laid out from an exit handler.
 bool noLineStart(char32_t c) {
-    static const std::u32string set = U"，。！？、；：）」』】》〉”’…—,.!?;:)]}%～";
-    return set.find(c) != std::u32string::npos;
+    constexpr std::u32string_view set = U"，。！？、；：）」』】》〉”’…—,.!?;:)]}%～";
+    return set.find(c) != std::u32string_view::npos;
 }
 bool noLineEnd(char32_t c) {
-    static const std::u32string set = U"（「『【《〈“‘([{";
-    return set.find(c) != std::u32string::npos;
+    constexpr std::u32string_view set = U"（「『【《〈“‘([{";
+    return set.find(c) != std::u32string_view::npos;
 }
 
 bool breakBefore(const std::vector<Char>& cs, std::size_t i) {

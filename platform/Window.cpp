@@ -1,12 +1,19 @@
 // The window: opening it (or, headless, only its image), caption and icon, frame pacing, presenting and its events.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <poll.h>
+#include <time.h>
+#endif
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 #include "platform/ErrorBox.h"
+#include "platform/Fonts.h"
 #include "platform/FramePacer.h"
 #include "platform/headless.h"
 #include "platform/internal.h"
@@ -27,10 +34,14 @@ struct WindowState {
     bool shownKnown = false;
     std::uint64_t shownFingerprint = 0;
     FramePacer pacer;
+    // The display connection, where it can be watched directly (X11), else -1; see delay_fps.
+    int connection = -1;
+    bool mustPump = true;    // we talked to the window system since the last pump: its replies may hold events
+    int framesSincePump = 0;
 };
 
 WindowState& window() {
-    static WindowState w;
+    static WindowState& w = *new WindowState;  // never destroyed, like the window image
     return w;
 }
 
@@ -47,6 +58,7 @@ void applyIcon() {
     if (!s) return;
     SDL_SetWindowIcon(w.window, s);
     SDL_FreeSurface(s);
+    w.mustPump = true;
 }
 
 // Copies the window image into the window. Without `force` a frame equal to the one last shown is skipped: under a
@@ -57,6 +69,9 @@ void present(bool force) {
     WindowState& w = window();
     Canvas& c = canvas();
     if (!w.window) return;
+    // An unchanged frame is not even rasterised: its operations were only recorded.
+    if (!force && w.hasShown && c.known && w.shownKnown && c.fingerprint == w.shownFingerprint) return;
+    rasterise();
     touch(c);
     SDL_Surface* target = SDL_GetWindowSurface(w.window);
     if (!target) return;
@@ -67,7 +82,6 @@ void present(bool force) {
         return static_cast<std::uint8_t*>(target->pixels) + static_cast<std::size_t>(y) * target->pitch;
     };
     if (!force && w.hasShown) {
-        if (c.known && w.shownKnown && c.fingerprint == w.shownFingerprint) return;
         bool same = true;
         if (direct) {
             for (int y = 0; y < c.height && same; ++y)
@@ -96,12 +110,53 @@ void present(bool force) {
         w.shown = c.pixels;
     }
     SDL_UpdateWindowSurface(w.window);
+    w.mustPump = true;
     w.shownKnown = c.known;
     w.shownFingerprint = c.fingerprint;
     w.hasShown = true;
 }
 
+// The video drivers that show a window on a screen, in SDL's order of preference.
+std::string displayDrivers() {
+    std::string list;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+        if (name == "wayland" && !SDL_getenv("WAYLAND_DISPLAY")) continue;
+        list += (list.empty() ? "" : ",") + name;
+    }
+    return list;
+}
+
+// Whether the display connection has something to read, waiting for it until `due` at most. Without a connection
+// to watch it sleeps until `due` and answers true: the caller then pumps every frame.
+bool awaitConnection(std::int64_t due) {
+    const std::int64_t remaining = std::max<std::int64_t>(due - nowMicros(), 0);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const int fd = window().connection;
+    if (fd >= 0) {
+        pollfd p{fd, POLLIN, 0};
+        const timespec wait{static_cast<time_t>(remaining / 1000000), static_cast<long>(remaining % 1000000) * 1000};
+        return ppoll(&p, 1, &wait, nullptr) != 0;
+    }
+#endif
+    if (remaining > 0) std::this_thread::sleep_for(std::chrono::microseconds(remaining));
+    return true;
+}
+
+void watchConnection() {
+    WindowState& w = window();
+    w.connection = -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(w.window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+        w.connection = ConnectionNumber(info.info.x11.display);
+#endif
+}
+
 void handleEvent(const SDL_Event& e) {
+    window().mustPump = true;  // handling it may have talked to the window system (taking the pointer, repainting)
     if (e.type == SDL_QUIT) std::_Exit(0);
     if (e.type == SDL_WINDOWEVENT) {
         switch (e.window.event) {
@@ -117,22 +172,45 @@ void handleEvent(const SDL_Event& e) {
     handleInputEvent(e);
 }
 
-[[noreturn]] void cannotOpen() {
-    const std::string line = std::string("kelvora: cannot open the window: ") + SDL_GetError();
+// Says why the window cannot open, on standard error and, where nothing reads that, in a message box; then ends.
+// Nothing of ours is left to finish, no window and no file; and SDL 2.26 cannot hand back what a failed start took
+// from the session bus, which exit handlers would then report as leaked.
+[[noreturn]] void cannotOpen(const std::string& why) {
+    const std::string line = "kelvora: cannot open the window: " + why;
     std::fprintf(stderr, "%s\n", line.c_str());
     showerrorbox(line.c_str());
-    std::exit(1);
+    SDL_Quit();
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
+// Why no display could be opened, in the words of the system the player knows.
+std::string noDisplay(bool driversAsked) {
+    std::string why = "no display could be opened: ";
+#ifndef _WIN32
+    const char* display = SDL_getenv("DISPLAY");
+    if (!driversAsked) return why + (display && *display ? std::string("cannot reach display ") + display
+                                                         : std::string("DISPLAY is not set"));
+#endif
+    (void)driversAsked;
+    return why + SDL_GetError();
+}
+
+// One pump, then every event it queued: SDL_PollEvent would ask the window system again for each event.
 void pumpEvents() {
+    WindowState& w = window();
+    w.mustPump = false;
+    w.framesSincePump = 0;
+    SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handleEvent(e);
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handleEvent(e);
 }
 
-// Waiting for a frame's turn serves the window: events are taken as they come, so it stays responsive.
+// Waiting for a frame's turn serves the window: where the display connection can be watched, the wait ends
+// whenever it has something, which is then taken at once, so the window stays responsive.
 void serveEventsFor(std::int64_t micros) {
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>((micros + 999) / 1000))) handleEvent(e);
+    const std::int64_t due = nowMicros() + micros;
+    if (awaitConnection(due) && nowMicros() < due) pumpEvents();
 }
 
 }  // namespace
@@ -171,21 +249,42 @@ void initgraph(int width, int height, int /*mode*/) {
     // route it through an OpenGL texture, which under a software display (Xvfb, llvmpipe) costs several times more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetMainReady();  // the game's own main() is the entry, not SDL's
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) cannotOpen();
+    // Left to itself, SDL falls back from the display systems to a driver that draws into memory, and the game would
+    // run unseen for ever. Unless the user named the drivers, only real displays are tried; Wayland only when a
+    // compositor is named, since its library complains on standard error where there is none.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // SDL_VIDEODRIVER from the environment, too
+    const bool driversAsked = asked && *asked;
+    if (!driversAsked) SDL_SetHint(SDL_HINT_VIDEODRIVER, displayDrivers().c_str());
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) cannotOpen(noDisplay(driversAsked));
     // Not resizable: the window manager then offers no sizing border and no maximise button.
     w.window = SDL_CreateWindow(w.caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                 SDL_WINDOW_SHOWN);
-    if (!w.window) cannotOpen();
+    if (!w.window) cannotOpen(SDL_GetError());
     applyIcon();
     SDL_StartTextInput();
+    watchConnection();
     present(true);
     pumpEvents();
+}
+
+void closegraph() {
+    using namespace kit;
+    WindowState& w = window();
+    closeFonts();
+    if (w.window) {
+        SDL_DestroyWindow(w.window);
+        w.window = nullptr;
+        w.connection = -1;
+        SDL_Quit();
+    }
+    w.hasShown = false;
 }
 
 void setcaption(const char* text) {
     kit::WindowState& w = kit::window();
     w.caption = text ? text : "";
     if (w.window) SDL_SetWindowTitle(w.window, w.caption.c_str());
+    w.mustPump = true;
 }
 
 void seticon(const std::uint32_t* argb, int width, int height) {
@@ -202,6 +301,11 @@ void delay_fps(int fps) {
     WindowState& w = window();
     if (w.headless || !w.window) return;
     waitForFrame(w.pacer, frameClock(), fps);
-    pumpEvents();
+    // A frame for which the connection had nothing, and to which we said nothing, skips the pump: under a software
+    // display asking the window system costs more than an idle frame otherwise does. Every eighth frame pumps all
+    // the same, for what SDL does in a pump besides (signals, the screensaver). Waiting inside SDL_WaitEventTimeout
+    // was the way before: it pumps twice a wait, at several system calls each.
+    const bool ready = awaitConnection(nowMicros());  // what came at the very end of the wait, or in a late frame
+    if (ready || w.mustPump || ++w.framesSincePump >= 8) pumpEvents();
     present(false);
 }

@@ -12,6 +12,7 @@ using PIMAGE = IMAGE*;
 
 // Window and window image.
 void initgraph(int width, int height, int mode);   // opens the fixed-size window (or, headless, only the image)
+void closegraph();  // closes the window and the fonts the kit opened; drawing afterwards still works, headless
 void setcaption(const char* text);                  // UTF-8
 void seticon(const std::uint32_t* argb, int width, int height);  // the window's icon, 0xAARRGGBB pixels row by row
 void setbkcolor(color_t color);                     // also recolours pixels of the previous background colour
@@ -31,6 +32,8 @@ void putimage(int x, int y, PIMAGE image, unsigned int rop = SRCCOPY);
 void delimage(PIMAGE image);
 int getwidth(PIMAGE image);
 int getheight(PIMAGE image);
+// Whether a picture file decodes in full, told without drawing it and without any message (the start-up check).
+bool imagedecodes(const char* path);
 
 // Frame pacing: waits for the frame's turn, then shows the window image.
 void delay_fps(int fps);

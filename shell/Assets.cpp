@@ -1,8 +1,10 @@
-// The check that every asset file exists with exactly its length.
+// The check that every asset file exists with exactly its length and decodes.
 #include "shell/Assets.h"
 
 #include <fstream>
 #include <system_error>
+
+#include "platform/graphics.h"
 
 std::optional<AssetFault> CheckAssets(const std::filesystem::path& base) {
     namespace fs = std::filesystem;
@@ -21,6 +23,10 @@ std::optional<AssetFault> CheckAssets(const std::filesystem::path& base) {
         if (size != static_cast<std::uintmax_t>(record[i])) {
             return AssetFault{file, "expected " + std::to_string(record[i]) + " bytes, found " + std::to_string(size)};
         }
+        // A damaged picture of the right length would otherwise show as a single black pixel; the font is tried
+        // when it is registered.
+        if (i != 12 && !imagedecodes(path.string().c_str()))
+            return AssetFault{file, "damaged: cannot be decoded as a picture"};
     }
     return std::nullopt;
 }

@@ -1,4 +1,4 @@
-// The start-up check that every asset file exists with exactly its length.
+// The start-up check that every asset file exists with exactly its length and content.
 #pragma once
 #include <filesystem>
 #include <optional>
@@ -13,7 +13,7 @@ struct AssetFault {
     std::string problem;  // "missing", "expected 1876 bytes, found 1877", ...
 };
 
-// Checks the assets below `base` in order and stops at the first that is missing, unreadable
-// or of another length; later files are not looked at. Only existence and length count:
-// a file of the right length with other bytes passes.
+// Checks the assets below `base` in order and stops at the first that is missing, unreadable,
+// of another length or, for a picture, cannot be decoded; later files are not looked at. The
+// font is tried when it is registered (RegisterFont).
 std::optional<AssetFault> CheckAssets(const std::filesystem::path& base = ".");

@@ -16,6 +16,7 @@ void Menu() {
         case kAboutEntry: Option4(); break;
         case kQuitEntry:
             removefontresource(kFontFile);
+            closegraph();
             std::exit(0);
         case kNoEntry: break;
         }

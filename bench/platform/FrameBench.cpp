@@ -1,125 +1,127 @@
-// Frame benchmarks: a full busy playing-screen frame on the window image, presenting to a window, and the CPU an
-// idle screen costs (the last two need a display, for instance Xvfb).
-#include <SDL.h>
-#include <SDL_image.h>
+// Frame benchmarks over the game's own screens: a busy frame that changed, the idle frame of each screen, presenting
+// to a window and the CPU an idle screen costs (the last two need a display, for instance Xvfb).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
-#include <unistd.h>
+#include <functional>
+#include <memory>
+
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/internal.h"
-
-namespace fs = std::filesystem;
+#include "screens/AboutScreen.h"
+#include "screens/ChallengeScreen.h"
+#include "screens/RulesScreen.h"
+#include "screens/SolverScreen.h"
+#include "shell/MainMenu.h"
+#include "shell/Startup.h"
 
 namespace {
 
-// Pictures of the playing screen's sizes, written once into a temporary folder: a noisy background and nine tiles.
-struct Pictures {
-    PIMAGE bg = nullptr;
-    PIMAGE tiles[10] = {};
-    Pictures() {
-        const fs::path dir = fs::temp_directory_path() / ("kelvora-bench-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        bg = make(dir / "bg.png", 1000, 720, 1);
-        for (int k = 1; k <= 9; ++k) tiles[k] = make(dir / ("t" + std::to_string(k) + ".png"), 47, 47, k + 1);
-        fs::remove_all(dir);
-    }
-    static PIMAGE make(const fs::path& path, int w, int h, unsigned seed) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
-        auto* px = static_cast<std::uint32_t*>(s->pixels);
-        for (int i = 0; i < w * h; ++i) px[i] = (seed * 2654435761u * (i + 1)) >> 8;
-        IMG_SavePNG(s, path.string().c_str());
-        SDL_FreeSurface(s);
-        PIMAGE img = newimage();
-        getimage(img, path.string().c_str(), 10, 10);
-        return img;
-    }
+// The screens read their pictures from Source/ below the working directory.
+bool enterProjectFolder() {
+    if (!std::filesystem::exists("Source/qel.ttf")) std::filesystem::current_path(KELVORA_PROJECT_DIR);
+    return std::filesystem::exists("Source/qel.ttf");
+}
+
+// Start-up's drawing state with the shipped font: in a window, or headless (for good, once chosen).
+void startGame(bool headlessImage) {
+    static bool started = false;
+    if (started && kit::isHeadless() == headlessImage) return;
+    if (!started) addfontresource(kFontFile);
+    started = true;
+    if (headlessImage) headless::enable();
+    Init_draw();
+    headless::reset_input();
+}
+
+void click(int x, int y) {
+    headless::push_mouse(mouse_msg{x, y, mouse_msg_down, 1, 0});
+    headless::push_mouse(mouse_msg{x, y, mouse_msg_up, 1, 0});
+}
+
+// A screen taken to the state named and then left alone, as a frame function.
+struct Visit {
+    std::shared_ptr<void> screen;
+    std::function<void()> frame;
 };
 
-void useGameFont() {
-    static bool done = false;
-    if (!done && fs::exists("Source/qel.ttf")) addfontresource("Source/qel.ttf");
-    done = true;
+template <class Screen>
+Visit visit(std::initializer_list<std::pair<int, int>> clicks) {
+    auto screen = std::make_shared<Screen>();
+    for (const auto& [x, y] : clicks) {
+        click(x, y);
+        while (mousemsg()) screen->step();
+    }
+    screen->step();
+    return Visit{screen, [s = screen.get()] { s->step(); }};
 }
 
-// One frame of the solver screen with a full board, as the screens draw it, but with the kit's calls alone: the
-// kit's benchmark then measures the kit, and needs neither the screens nor the shipped pictures.
-void busyFrame(const Pictures& p, int variant) {
-    static const char* texts[10] = {
-        "电脑求解数独", "点此求解", "清空所有数字", "返回主菜单",
-        "o(*￣▽￣*)解出来了！\n求解时长为0.0123秒", "拖动数字到格子里，或选中格子后输入数字",
-        "(￣_￣|||)无解3次！", "Kelvora 1.0.0.68 数独求解器与大闯关游戏",
-        "第一行第二行第三行第四行第五行第六行第七", "已经正确完成的次数为12次，继续加油吧朋友",
-    };
-    cleardevice();
-    putimage(0, 0, p.bg, SRCCOPY);
-    setcolor(0xFF00FF);
-    for (int k = 1; k <= 9; ++k) putimage(k * 80 + 30, 110, p.tiles[k], SRCCOPY);
-    setlinestyle(0, 0, 3);
-    for (int y = 200; y <= 650; y += 50) line(100, y, 550, y);
-    for (int x = 100; x <= 550; x += 50) line(x, 200, x, 650);
-    line(100, 198, 100, 651);
-    setcolor(0x0000FF);
-    setlinestyle(0, 0, 5);
-    for (int y = 200; y <= 650; y += 150) line(100, y, 550, y);
-    for (int x = 100; x <= 550; x += 150) line(x, 200, x, 650);
-    for (int i = 0; i < 10; ++i) {
-        setfont(i < 4 ? 44 : 30, 0, i % 3 == 2 ? "楷体" : "方正喵呜体");
-        outtextrect(600, 60 + i * 64, 390, 64, texts[i]);
-    }
-    for (int n = 0; n < 81; ++n) {
-        const int row = n / 9, col = n % 9;
-        putimage(col * 50 + 102, row * 50 + 202, p.tiles[(n + variant) % 9 + 1], SRCCOPY);
+// The playing screens' busiest picture: the solved board (81 tiles), and a palette tile dragged under the pointer.
+Visit busySolverScreen() {
+    Visit v = visit<SolverScreen>({{850, 325}});
+    headless::push_mouse(mouse_msg{5 * 80 + 40, 120, mouse_msg_down, 1, 0});
+    v.frame();
+    return v;
+}
+
+Visit screenNamed(int which) {
+    switch (which) {
+        case 0: return visit<MainMenu>({});
+        case 1: return visit<SolverScreen>({{850, 325}});
+        case 2: return visit<ChallengeScreen>({{770, 395}, {770, 465}});
+        case 3: return visit<RulesScreen>({});
+        default: return visit<AboutScreen>({{420, 175}});
     }
 }
 
-// The window, its drawing state and the pictures, made once for the benchmarks that need a display.
-const Pictures& openWindow() {
-    initgraph(1000, 720, 0);
-    setbkcolor(0xFFFFFF);
-    useGameFont();
-    static Pictures pictures;
-    return pictures;
-}
+const char* const kScreenNames[] = {"menu", "solver_solved", "challenge_solution_shown", "rules", "about_clicked"};
 
 bool haveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
-// A real window: upload and present of a frame that differs from the last one shown.
-void BM_PresentToWindow(benchmark::State& state) {
-    if (!haveDisplay()) {
-        state.SkipWithError("no display");
-        return;
+bool prepare(benchmark::State& state, bool needsDisplay) {
+    if (!enterProjectFolder()) {
+        state.SkipWithError("Source/ not found");
+        return false;
     }
-    const Pictures& pictures = openWindow();
-    int variant = 0;
+    if (needsDisplay && (!haveDisplay() || kit::isHeadless())) {
+        state.SkipWithError("no display");
+        return false;
+    }
+    startGame(!needsDisplay);
+    return true;
+}
+
+// A real window: rasterising and uploading a frame that differs from the last one shown (the pointer moves the
+// dragged tile). The time of the frame's own drawing is left out.
+void BM_PresentChangedFrame(benchmark::State& state) {
+    if (!prepare(state, true)) return;
+    Visit v = busySolverScreen();
+    int x = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        busyFrame(pictures, ++variant);
+        headless::set_mousepos(100 + (++x % 400), 300);
+        v.frame();
         state.ResumeTiming();
         kit::presentFrame(false);
     }
 }
-BENCHMARK(BM_PresentToWindow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentChangedFrame)->Unit(benchmark::kMicrosecond);
 
-// An idle screen at 80 frames a second for five seconds: the share of one core that the process uses.
+// Each idle screen at 80 frames a second for five seconds: the share of one core that the process uses.
 void BM_IdleScreenCpu(benchmark::State& state) {
-    if (!haveDisplay()) {
-        state.SkipWithError("no display");
-        return;
-    }
-    const Pictures& pictures = openWindow();
+    if (!prepare(state, true)) return;
+    Visit v = screenNamed(static_cast<int>(state.range(0)));
+    state.SetLabel(kScreenNames[state.range(0)]);
     for (auto _ : state) {
         rusage before{}, after{};
         getrusage(RUSAGE_SELF, &before);
         const auto start = std::chrono::steady_clock::now();
-        for (int frame = 0; frame < 400; ++frame) {
-            delay_fps(80);
-            busyFrame(pictures, 0);
-        }
+        for (int frame = 0; frame < 400; ++frame) v.frame();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         getrusage(RUSAGE_SELF, &after);
         auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
@@ -129,24 +131,35 @@ void BM_IdleScreenCpu(benchmark::State& state) {
         state.counters["fps"] = 400 / wall;
     }
 }
-BENCHMARK(BM_IdleScreenCpu)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleScreenCpu)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kSecond);
 
-// Last: once headless, the process stays without a window.
-void BM_BusyFrameHeadless(benchmark::State& state) {
-    headless::enable();
-    initgraph(1000, 720, 0);
-    setbkcolor(0xFFFFFF);
-    setbkmode(TRANSPARENT);
-    useGameFont();
-    static Pictures pictures;
-    busyFrame(pictures, 0);  // the first frame renders and caches the texts
+// Headless from here on: once headless, the process stays without a window.
+
+// The busy solver screen with the dragged tile moving every frame: each frame is drawn and rasterised in full, as
+// presenting it would. The goal is below 0.3 ms of CPU.
+void BM_ChangedFrameHeadless(benchmark::State& state) {
+    if (!prepare(state, false)) return;
+    Visit v = busySolverScreen();
+    int x = 0;
     for (auto _ : state) {
-        delay_fps(80);
-        busyFrame(pictures, 0);
+        headless::set_mousepos(100 + (++x % 400), 300);
+        v.frame();
         benchmark::DoNotOptimize(getpixel(500, 500));
     }
 }
-BENCHMARK(BM_BusyFrameHeadless)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChangedFrameHeadless)->Unit(benchmark::kMicrosecond);
+
+// A screen that shows the same frame again: what an idle frame costs once the drawing is only recorded.
+void BM_UnchangedFrameHeadless(benchmark::State& state) {
+    if (!prepare(state, false)) return;
+    Visit v = screenNamed(static_cast<int>(state.range(0)));
+    state.SetLabel(kScreenNames[state.range(0)]);
+    for (auto _ : state) {
+        v.frame();
+        benchmark::DoNotOptimize(getpixel(500, 500));  // brings the pixels up to date, as presenting would
+    }
+}
+BENCHMARK(BM_UnchangedFrameHeadless)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -193,6 +193,11 @@ TEST(Tool, BadArgumentsExitWithTwo) {
         "generate --clues 30", "generate --seed 1", "generate --clues --seed 1", "generate --clues 30 --seed x",
         "generate --clues 30 --seed 1 --count -2", "generate --clues 30 --seed 1 --colour", "solve --fast",
         "mix", "",
+        // A flag given twice, and numbers with a sign or a blank in front, are refused too.
+        "generate --clues 3 --clues 4 --seed 1", "generate --clues 3 --seed 1 --seed 1",
+        "generate --clues 3 --seed 1 --count 2 --count 2", "solve --stats --stats",
+        "generate --clues +3 --seed 1", "generate --clues ' 3' --seed 1", "generate --clues 3 --seed '\t7'",
+        "generate --clues 3 --seed 1 --count +2",
     };
     for (const char* args : bad) {
         const ToolRun r = Tool(args);
@@ -200,6 +205,59 @@ TEST(Tool, BadArgumentsExitWithTwo) {
         EXPECT_EQ(r.out, "") << args;
         EXPECT_NE(r.err.find("kelvora-sudoku: "), std::string::npos) << args;
     }
+}
+
+TEST(Tool, SkipsAByteOrderMarkAndEscapesWhatItQuotes) {
+    const std::string good = "530070000600195000098000060800060003400803001700020006060000280000419005000080079";
+    const std::string input = "\xEF\xBB\xBF" + good + "\r\n" + "5300\r70000\n" + std::string("53\0", 3) + "7\n" +
+                              "53\xff\xfe\n" + "53\xe4\xb8\xad\n" + "53\\n\n" + "53\x1b[2J\n";
+    const ToolRun r = Tool("solve", input);
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> out = Lines(r.out);
+    ASSERT_EQ(out.size(), 7u) << r.out;
+    EXPECT_EQ(out[0], "534678912672195348198342567859761423426853791713924856961537284287419635345286179");
+    EXPECT_EQ(Lines(r.err), (std::vector<std::string>{
+                                "line 2: unexpected character '\\r' at column 5 (cells are 1-9, 0 or .)",
+                                "line 3: unexpected character '\\x00' at column 3 (cells are 1-9, 0 or .)",
+                                "line 4: unexpected character '\\xff' at column 3 (cells are 1-9, 0 or .)",
+                                "line 5: unexpected character '中' at column 3 (cells are 1-9, 0 or .)",
+                                "line 6: unexpected character '\\\\' at column 3 (cells are 1-9, 0 or .)",
+                                "line 7: unexpected character '\\x1b' at column 3 (cells are 1-9, 0 or .)",
+                            }));
+    // A mark anywhere else is no mark.
+    EXPECT_EQ(Lines(Tool("solve", "\n\xEF\xBB\xBF" + good + "\n").out), std::vector<std::string>{"invalid"});
+}
+
+// Output that is lost and input that cannot be read are failures, with the reason on standard error.
+TEST(Tool, ReadAndWriteErrorsAreNamedAndExitWithOne) {
+    const std::string folder = ::testing::TempDir();
+    const std::string puzzles = folder + "kelvora_tool_puzzles_" + std::to_string(getpid());
+    std::ofstream(puzzles) << "530070000600195000098000060800060003400803001700020006060000280000419005000080079\n";
+    const struct {
+        std::string command;  // after the tool's path; standard error goes to a file
+        std::string message;
+    } cases[] = {
+        {"generate --clues 30 --seed 1 --count 3 >/dev/full", "cannot write standard output: No space left on device"},
+        // Stops at the first failed write instead of generating on for ever.
+        {"generate --clues 30 --seed 1 --count 1000000000000 >/dev/full",
+         "cannot write standard output: No space left on device"},
+        {"solve <'" + puzzles + "' >/dev/full", "cannot write standard output: No space left on device"},
+        {"--help >/dev/full", "cannot write standard output: No space left on device"},
+        {"generate --clues 30 --seed 1 >&-", "cannot write standard output: Bad file descriptor"},
+        {"solve <'" + folder + "' >/dev/null", "cannot read standard input: Is a directory"},
+        {"solve <&- >/dev/null", "cannot read standard input: Bad file descriptor"},
+    };
+    const std::string err = puzzles + ".err";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string command =
+            "timeout 60 '" + std::string(KELVORA_SUDOKU_TOOL) + "' " + c.command + " 2>'" + err + "'";
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+        EXPECT_EQ(ReadFile(err), "kelvora-sudoku: " + c.message + "\n");
+    }
+    std::remove(puzzles.c_str());
+    std::remove(err.c_str());
 }
 
 TEST(Tool, HelpExplainsBothCommands) {

@@ -146,3 +146,48 @@ TEST_F(Pictures, CopiesAreClippedAtEveryEdgeAndAcceptNegativePositions) {
     EXPECT_EQ(countNot(0xFFFFFF, 0, 0, 1000, 720), 4 + 4);
     delimage(img);
 }
+
+// Drawing is performed only when the pixels are needed: what was drawn must show as it was when it was drawn,
+// whatever happened to its picture or font since, and a frame drawn again must come out the same.
+TEST_F(Pictures, AFrameShowsWhatWasDrawnEvenAfterItsPictureAndFontChanged) {
+    SDL_Surface* sample = makeSample();
+    ASSERT_EQ(IMG_SavePNG(sample, path("s.png").c_str()), 0);
+    SDL_FreeSurface(sample);
+    const auto frame = [&](PIMAGE img) {
+        cleardevice();
+        putimage(10, 10, img, SRCCOPY);
+        setcolor(0x0000FF);
+        setfont(30, 0, "宋体");
+        outtextrect(100, 100, 200, 40, "数独");
+    };
+    PIMAGE img = newimage();
+    ASSERT_EQ(getimage(img, path("s.png").c_str(), 10, 10), 0);
+    frame(img);
+    const int ink = count(0x0000FF, 100, 100, 200, 40);
+    EXPECT_GT(ink, 50);
+    EXPECT_EQ(getpixel(10, 10), 0xFF0000u);
+
+    frame(img);
+    closegraph();  // closes every font the kit opened
+    EXPECT_EQ(count(0x0000FF, 100, 100, 200, 40), ink);
+    initgraph(1000, 720, 0);
+    setbkcolor(0xFFFFFF);
+    setbkmode(TRANSPARENT);
+
+    frame(img);
+    getimage(img, path("missing.png").c_str(), 10, 10);  // fails: the image keeps its picture
+    PIMAGE other = newimage();
+    frame(other);
+    delimage(other);  // deleted before its frame was read
+    EXPECT_EQ(getpixel(10, 10), 0x000000u);  // the 1 x 1 black picture
+    EXPECT_EQ(getpixel(11, 10), 0xFFFFFFu);
+
+    frame(img);
+    EXPECT_EQ(getpixel(10, 10), 0xFF0000u);  // read half-way through a frame...
+    line(0, 700, 999, 700);
+    EXPECT_EQ(getpixel(500, 700), 0x0000FFu);  // ...and the rest of it still drawn
+    frame(img);
+    EXPECT_EQ(getpixel(500, 700), 0xFFFFFFu);  // a shorter frame after a longer one
+    EXPECT_EQ(count(0x0000FF, 100, 100, 200, 40), ink);
+    delimage(img);
+}

@@ -98,6 +98,18 @@ TEST_F(WindowImage, LongLinesWrapAndALineThatDoesNotFitIsNotDrawn) {
     EXPECT_GT(count(0x0000FF, 100, 100, 100, 90), 50);  // glyph cores are drawn in the drawing colour itself
 }
 
+TEST_F(WindowImage, ARectangleLowerThanItsFontDrawsTheFirstLineCutAtItsEdge) {
+    setfont(30, 0, "宋体");
+    setcolor(0x0000FF);
+    outtextrect(100, 300, 200, 30, "数独");        // the line in full, for comparison
+    outtextrect(100, 100, 200, 14, "数独\n数独");  // 14 of its 30 rows; the second line not at all
+    EXPECT_TRUE(inked(100, 100, 200, 14));
+    EXPECT_FALSE(inked(0, 114, 1000, 150));
+    for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ(getpixel(100 + x, 100 + y), getpixel(100 + x, 300 + y)) << x << ", " << y;
+}
+
 TEST_F(WindowImage, TextIsClippedToItsRectangleAndToTheWindow) {
     setfont(44, 0, "宋体");
     outtextrect(100, 100, 30, 44, "中中中");  // narrower than one character: one to a line, the rest cut off

@@ -46,7 +46,7 @@ bool Drain(int fd, std::string& into) {
 }  // namespace
 
 ChildRun RunChild(const std::string& program, const std::filesystem::path& folder, int seconds,
-                  const std::vector<std::string>& args) {
+                  const std::vector<std::string>& args, const std::vector<std::string>& changes) {
     int display = 0;
     const int listener = ListenAsDisplay(display);
     int out[2], err[2];
@@ -63,6 +63,11 @@ ChildRun RunChild(const std::string& program, const std::filesystem::path& folde
         if (!reachesADisplay(*e)) env.emplace_back(*e);
     env.push_back("DISPLAY=:" + std::to_string(display));
     env.push_back("SDL_VIDEODRIVER=x11");
+    for (const std::string& change : changes) {
+        const std::string name = change.substr(0, change.find('='));
+        std::erase_if(env, [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
+        if (change.find('=') != std::string::npos) env.push_back(change);
+    }
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -66,7 +66,9 @@ void Drain(HANDLE pipe, std::string& into) {
 }  // namespace
 
 ChildRun RunChild(const std::string& program, const std::filesystem::path& folder, int seconds,
-                  const std::vector<std::string>& args) {
+                  const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    // Only the display tests change the environment, and Windows has no display to take away.
+    if (!env.empty()) throw std::runtime_error("RunChild: changing the environment is not supported on Windows");
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE outRead, outWrite, errRead, errWrite;
     if (!CreatePipe(&outRead, &outWrite, &inherit, 0) || !CreatePipe(&errRead, &errWrite, &inherit, 0))

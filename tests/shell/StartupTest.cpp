@@ -1,6 +1,7 @@
 // Start-up: the size table against the shipped files, the check itself, and the game failing before any window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -46,14 +47,31 @@ protected:
     void fill(int i, std::uintmax_t length, char byte) const {
         std::ofstream(at(i), std::ios::binary | std::ios::trunc) << std::string(length, byte);
     }
+    // Zeroes 16 bytes in the middle of the file: its length stays right.
+    void damage(int i) const {
+        std::fstream file(at(i), std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(static_cast<std::streamoff>(record[i] / 2));
+        file << std::string(16, '\0');
+    }
 
     fs::path folder;
 };
 
 using AssetCheck = StartupFolder;
 
-TEST_F(AssetCheck, PassesFilesOfTheRightLengthWhateverTheirBytes) {
-    for (int i = 1; i <= 13; ++i) fill(i, static_cast<std::uintmax_t>(record[i]), '\x5a');
+// A picture of the right length is decoded too: damaged bytes would show as a single black pixel.
+TEST_F(AssetCheck, RefusesAPictureOfTheRightLengthThatDoesNotDecode) {
+    for (int i : {1, 5, 10, 11, 13}) {
+        SCOPED_TRACE(AssetPath(i));
+        damage(i);
+        const auto fault = CheckAssets(folder);
+        ASSERT_TRUE(fault.has_value());
+        EXPECT_EQ(fault->file, AssetPath(i));
+        EXPECT_EQ(fault->problem, "damaged: cannot be decoded as a picture");
+        restore(i);
+    }
+    // The font is not a picture: other bytes of its length are left to its registration.
+    fill(12, static_cast<std::uintmax_t>(record[12]), '\x5a');
     EXPECT_FALSE(CheckAssets(folder).has_value());
 }
 
@@ -118,13 +136,43 @@ TEST_F(GameStartup, AFontFileOfTheRightLengthThatIsNoFontEndsWithStatusOne) {
     EXPECT_FALSE(run.openedDisplay);
 }
 
+// A damaged palette tile, background or picture of the right length: as for a wrong length.
+TEST_F(GameStartup, ADamagedPictureOfTheRightLengthEndsWithStatusOneBeforeAnyWindow) {
+    for (int i : {5, 11, 13}) {
+        SCOPED_TRACE(AssetPath(i));
+        damage(i);
+        const ChildRun run = RunChild(KELVORA_EXE, folder);
+        EXPECT_TRUE(run.exited);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "kelvora: " + AssetPath(i) + ": damaged: cannot be decoded as a picture\n");
+        EXPECT_FALSE(run.openedDisplay);
+        restore(i);
+    }
+}
+
 // The other side of the checks above: with every file right, the game goes on to open its window
 // (which here reaches only the stand-in display and is stopped there).
 TEST_F(GameStartup, WithEveryFileRightTheGameGoesOnToOpenItsWindow) {
-    fill(1, static_cast<std::uintmax_t>(record[1]), '\x01');  // other bytes, right length
     const ChildRun run = RunChild(KELVORA_EXE, folder);
     EXPECT_TRUE(run.openedDisplay) << "status " << run.status << ", stderr: " << run.err;
     EXPECT_EQ(run.err.find("kelvora: "), std::string::npos) << run.err;
 }
+
+#ifndef _WIN32
+// Without a display SDL would fall back to drawing into memory, and the game would run unseen for ever.
+TEST_F(GameStartup, WithoutADisplayTheGameSaysSoAndEndsWithStatusOne) {
+    for (const std::string display : {"", ":1999"}) {  // unset, and naming a display that does not exist
+        SCOPED_TRACE("DISPLAY=" + display);
+        const ChildRun run = RunChild(KELVORA_EXE, folder, 10, {},
+                                      {"SDL_VIDEODRIVER", display.empty() ? "DISPLAY" : "DISPLAY=" + display});
+        EXPECT_TRUE(run.exited) << "still running after 10 s";
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind("kelvora: cannot open the window: no display could be opened: ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+#endif
 
 }  // namespace
