@@ -1,7 +1,7 @@
 // The window: opening it (or, headless, only its image), caption and icon, frame pacing, presenting and its events.
 #include <SDL.h>
-#include <SDL_syswm.h>
-#if defined(SDL_VIDEO_DRIVER_X11)
+#if defined(SDL_VIDEO_DRIVER_X11)  // the display connection is watched on X11 alone (<SDL_syswm.h> brings
+#include <SDL_syswm.h>             // <windows.h> elsewhere, whose macros clash with the kit's names)
 #include <poll.h>
 #include <time.h>
 #endif
