@@ -228,7 +228,9 @@ TEST(Tool, SkipsAByteOrderMarkAndEscapesWhatItQuotes) {
     EXPECT_EQ(Lines(Tool("solve", "\n\xEF\xBB\xBF" + good + "\n").out), std::vector<std::string>{"invalid"});
 }
 
-// Output that is lost and input that cannot be read are failures, with the reason on standard error.
+#ifndef _WIN32
+// Output that is lost and input that cannot be read are failures, with the reason on standard error. The cases
+// need a full device, closed descriptors and a folder as input, which a POSIX shell gives; Windows has no such.
 TEST(Tool, ReadAndWriteErrorsAreNamedAndExitWithOne) {
     const std::string folder = ::testing::TempDir();
     const std::string puzzles = folder + "kelvora_tool_puzzles_" + std::to_string(getpid());
@@ -259,6 +261,7 @@ TEST(Tool, ReadAndWriteErrorsAreNamedAndExitWithOne) {
     std::remove(puzzles.c_str());
     std::remove(err.c_str());
 }
+#endif
 
 TEST(Tool, HelpExplainsBothCommands) {
     const ToolRun r = Tool("--help");
