@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${KELVORA_WINDOWS_BUILD:-$root/build-windows}
 
-"$here/install-packages.sh" cmake make pkg-config g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
+"$here/../install-packages.sh" cmake make pkg-config g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
   binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest nsis
 prefix=$("$here/libraries.sh" | tail -n 1)
 

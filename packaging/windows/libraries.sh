@@ -21,7 +21,7 @@ declare -A pinned=(
   [harfbuzz]=6.0.0+dfsg-3
 )
 
-"$here/install-packages.sh" g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+"$here/../install-packages.sh" g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
   libz-mingw-w64-dev cmake make pkg-config dpkg-dev xz-utils
 
 if [ -z "${KELVORA_MINGW_CACHE:-}" ]; then

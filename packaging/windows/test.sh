@@ -6,7 +6,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${KELVORA_WINDOWS_BUILD:-$root/build-windows}
 
-"$here/install-packages.sh" wine wine64 xvfb xdotool python3-xlib imagemagick fonts-arphic-uming fonts-arphic-ukai
+"$here/../install-packages.sh" wine wine64 xvfb xdotool python3-xlib imagemagick fonts-arphic-uming fonts-arphic-ukai
 
 export LANG=C.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml="

@@ -1,12 +1,12 @@
 #!/bin/sh
-# Installs the named Debian packages that are missing (with sudo when not root), as setup.sh does for the Linux build.
+# Installs the named Debian packages that are missing (with sudo when not root): for setup.sh and the Windows build.
 set -e
 missing=""
 for p in "$@"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
-echo "install-packages: installing$missing"
+echo "${0##*/}: installing$missing"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 # Another apt run may hold the lock for a while: wait for it rather than fail.
