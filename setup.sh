@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing Kelvora need, when they are missing.
 set -e
 packages="g++ cmake make pkg-config
-libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libpng-dev
+libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libpng-dev zlib1g-dev
 fonts-arphic-uming fonts-arphic-ukai
 libgtest-dev libbenchmark-dev
 xvfb xdotool imagemagick python3-xlib

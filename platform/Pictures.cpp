@@ -1,8 +1,11 @@
 // Pictures: loading files into images (the format told from the content) and copying them onto the window image.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <zlib.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #ifdef KELVORA_HAVE_LIBPNG
 #include <png.h>
 #endif
@@ -50,8 +53,40 @@ int getimage(PIMAGE image, const char* path, int, int) {
     return kLoadOk;
 }
 
+namespace {
+
+std::uint32_t bigEndian32(const unsigned char* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// Every chunk of a PNG file carries a CRC of its bytes. SDL_image's own decoder (the Windows build's) does not look
+// at it, and a damaged file of the right length can then decode into wrong pixels; so the chunks are checked here,
+// whichever decoder follows. A file that is no PNG is left to the decoder.
+bool pngChunksIntact(const char* path) {
+    SDL_RWops* rw = SDL_RWFromFile(path, "rb");  // a UTF-8 path on every system
+    if (!rw) return false;
+    const Sint64 size = SDL_RWsize(rw);
+    std::vector<unsigned char> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+    const bool read = size >= 0 && SDL_RWread(rw, bytes.data(), 1, bytes.size()) == bytes.size();
+    SDL_RWclose(rw);
+    if (!read) return false;
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), signature, 8) != 0) return true;
+    for (std::size_t at = 8; at + 12 <= bytes.size();) {
+        const std::uint32_t length = bigEndian32(&bytes[at]);
+        if (length > bytes.size() - at - 12) return false;
+        const unsigned char* typeAndData = &bytes[at + 4];
+        if (crc32(crc32(0, nullptr, 0), typeAndData, length + 4) != bigEndian32(typeAndData + 4 + length)) return false;
+        if (std::memcmp(typeAndData, "IEND", 4) == 0) return true;
+        at += 12 + length;
+    }
+    return false;  // cut short before its end chunk
+}
+
+}  // namespace
+
 bool imagedecodes(const char* path) {
-    if (!path) return false;
+    if (!path || !pngChunksIntact(path)) return false;
 #ifdef KELVORA_HAVE_LIBPNG
     unsigned char signature[8] = {};
     if (std::FILE* f = std::fopen(path, "rb")) {
