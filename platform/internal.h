@@ -106,6 +106,10 @@ void drawText(Canvas& c, const Op& op);
 std::uint64_t nextImageVersion();
 
 bool isHeadless();
+// The scale that the player chose for this display (1 at 100 %), as the window system reports it.
+double displayScale(int display);
+// A pointer position in the window to the window image, which the window may show larger or smaller.
+void windowToImage(int& x, int& y);
 // Shows the window image now, without waiting for the frame's turn (the benchmark measures this alone). Without
 // `force` a frame equal to the one last shown is skipped.
 void presentFrame(bool force);
