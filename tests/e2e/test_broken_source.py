@@ -1,6 +1,7 @@
-# Starts the game with one file of Source/ a byte short: status 1, a message naming the file, and no window.
+# Starts the game with one file of Source/ a byte short: status 1, a message naming the file's full path, no window.
 import argparse
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -43,9 +44,12 @@ def one_case(args, xvfb, shots, name):
         message = game.stderr()
         if status != 1:
             raise Failure(f"{name} a byte short: status {status}, not 1; standard error:\n{message}")
-        lines = [line for line in message.splitlines() if f"Source/{name}" in line]
+        # The file by its full path: the working folder's on Linux; under Wine a Windows path of it.
+        full = (re.escape(os.path.join(os.path.realpath(work), "Source", name)) if not args.runner
+                else r"[A-Za-z]:\\.*\\Source\\" + re.escape(name))
+        lines = [line for line in message.splitlines() if re.search(f"^kelvora: {full}: ", line)]
         if not lines:
-            raise Failure(f"{name} a byte short: no message names Source/{name}; standard error:\n{message}")
+            raise Failure(f"{name} a byte short: no message names {full}; standard error:\n{message}")
         if not (str(size) in lines[0] and str(size - 1) in lines[0]):
             raise Failure(f"{name} a byte short: the message does not give {size} and {size - 1}: {lines[0]}")
         shown = mapped_windows(xvfb)
