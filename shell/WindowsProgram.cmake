@@ -1,8 +1,7 @@
 # The game as a Windows program: a windowed executable with its icon and version record, installed as the
 # portable folder that the zip and the installer ship (kelvora.exe and Source/ side by side).
-set(KELVORA_ICON_FILE ${CMAKE_CURRENT_SOURCE_DIR}/icon/kelvora.ico)
-configure_file(kelvora.rc.in ${CMAKE_CURRENT_BINARY_DIR}/kelvora.rc @ONLY)
-target_sources(kelvora PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/kelvora.rc)
+kelvora_windows_resources(kelvora "Kelvora" ICON ${CMAKE_CURRENT_SOURCE_DIR}/icon/kelvora.ico
+                          MANIFEST ${PROJECT_SOURCE_DIR}/packaging/windows/kelvora.manifest.in)
 # No console window: the game is started from Explorer. Start-up failures show a message box there.
 set_target_properties(kelvora PROPERTIES WIN32_EXECUTABLE TRUE)
 
