@@ -6,10 +6,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${KELVORA_WINDOWS_BUILD:-$root/build-windows}
 
-"$here/../install-packages.sh" wine wine64 xvfb xdotool python3-xlib imagemagick fonts-arphic-uming fonts-arphic-ukai
+"$here/../install-packages.sh" wine wine64 xvfb xdotool python3-xlib imagemagick fonts-arphic-uming fonts-arphic-ukai \
+  icoutils
 
 export LANG=C.UTF-8
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's menu builder would turn the installer's shortcuts into desktop entries on this machine: kept off.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-$HOME/.wine-kelvora}
 
@@ -43,6 +45,8 @@ mkdir -p "$fonts"
 cp -f /usr/share/fonts/truetype/arphic/uming.ttc /usr/share/fonts/truetype/arphic/ukai.ttc "$fonts/"
 
 status=0
+# The programs' icon, manifest and version records, read as Explorer reads them.
+/usr/bin/python3 -B "$here/test_resources.py" --game "$build/kelvora.exe" --tool "$build/kelvora-sudoku.exe" || status=1
 ctest --test-dir "$build" --output-on-failure -j2 -LE e2e --timeout 600 || status=1
 wineserver -w
 # Each end-to-end test runs its own X server; the game's Wine starts afresh in it. The game is played from a
