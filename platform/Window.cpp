@@ -69,27 +69,6 @@ void applyIcon() {
     w.mustPump = true;
 }
 
-// Shows the window image at the size of the window's drawing area. A whole multiple repeats each pixel, so lines stay
-// sharp; any other scale is filtered, since repeating pixels there would draw strokes of one width two and three
-// pixels wide by turns.
-void stretch(SDL_Surface* source, SDL_Surface* target) {
-    WindowState& w = window();
-    const bool whole = target->w % source->w == 0 && target->h % source->h == 0 &&
-                       target->w / source->w == target->h / source->h;
-    SDL_Surface* into = target;
-    if (target->format->format != SDL_PIXELFORMAT_RGB888) {  // SDL scales between surfaces of one format only
-        if (!w.scaled || w.scaled->w != target->w || w.scaled->h != target->h) {
-            SDL_FreeSurface(w.scaled);
-            w.scaled = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32, SDL_PIXELFORMAT_RGB888);
-            if (!w.scaled) return;
-        }
-        into = w.scaled;
-    }
-    if (whole) SDL_SoftStretch(source, nullptr, into, nullptr);
-    else SDL_SoftStretchLinear(source, nullptr, into, nullptr);
-    if (into != target) SDL_BlitSurface(into, nullptr, target, nullptr);
-}
-
 // Copies the window image into the window. Without `force` a frame equal to the one last shown is skipped: under a
 // software display server every upload of 1000 x 720 pixels costs real CPU, and an idle screen redraws the same
 // frame 80 times a second. Equal frames are told by their fingerprints, else by comparing pixels with the window's
@@ -291,6 +270,27 @@ void serveEventsFor(std::int64_t micros) {
 }
 
 }  // namespace
+
+// Shows the window image at the size of the window's drawing area. A whole multiple repeats each pixel, so lines stay
+// sharp; any other scale is filtered, since repeating pixels there would draw strokes of one width two and three
+// pixels wide by turns.
+void stretch(SDL_Surface* source, SDL_Surface* target) {
+    WindowState& w = window();
+    const bool whole = target->w % source->w == 0 && target->h % source->h == 0 &&
+                       target->w / source->w == target->h / source->h;
+    SDL_Surface* into = target;
+    if (target->format->format != SDL_PIXELFORMAT_RGB888) {  // SDL scales between surfaces of one format only
+        if (!w.scaled || w.scaled->w != target->w || w.scaled->h != target->h) {
+            SDL_FreeSurface(w.scaled);
+            w.scaled = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32, SDL_PIXELFORMAT_RGB888);
+            if (!w.scaled) return;
+        }
+        into = w.scaled;
+    }
+    if (whole) SDL_SoftStretch(source, nullptr, into, nullptr);
+    else SDL_SoftStretchLinear(source, nullptr, into, nullptr);
+    if (into != target) SDL_BlitSurface(into, nullptr, target, nullptr);
+}
 
 FrameClock& frameClock() {
     static FrameClock clock{nowMicros, serveEventsFor};

@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 
 union SDL_Event;
+struct SDL_Surface;
 
 struct IMAGE {
     int width = 1;
@@ -110,6 +111,8 @@ bool isHeadless();
 double displayScale(int display);
 // A pointer position in the window to the window image, which the window may show larger or smaller.
 void windowToImage(int& x, int& y);
+// Copies `source` (the window image) into `target` at the target's size (a benchmark measures this alone).
+void stretch(SDL_Surface* source, SDL_Surface* target);
 // Shows the window image now, without waiting for the frame's turn (the benchmark measures this alone). Without
 // `force` a frame equal to the one last shown is skipped.
 void presentFrame(bool force);
