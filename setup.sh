@@ -5,6 +5,6 @@ packages="g++ cmake make pkg-config
 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libpng-dev zlib1g-dev
 fonts-arphic-uming fonts-arphic-ukai
 libgtest-dev libbenchmark-dev
-xvfb xdotool imagemagick python3-xlib
+xvfb xdotool imagemagick python3-xlib openbox
 dpkg-dev lintian desktop-file-utils appstream"
 exec "$(dirname "$0")/packaging/install-packages.sh" $packages

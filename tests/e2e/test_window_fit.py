@@ -1,5 +1,6 @@
-# The Windows build in a Wine desktop of 1280 x 720, smaller than the framed window: the game shows its window
-# smaller, with the caption bar and the whole window inside the work area, and maps clicks back to the window image.
+# The game on a screen smaller than its framed window (1280 x 720): on Linux under a window manager with a top panel,
+# and as a Windows program in a Wine desktop. The window is shown smaller, its caption bar and the whole window lie
+# inside the work area, and a click is mapped back to the window image.
 import argparse
 import os
 import shutil
@@ -8,30 +9,111 @@ import sys
 import tempfile
 import time
 
-from xharness import Failure, Xvfb, wait_until
+from xharness import Failure, Xvfb, die_with_parent, wait_until
 
-DESKTOP = "1280x720"
+SCREEN = (1280, 720)
+PANEL = 30  # the Linux case's top panel, as the window manager's margin
 # The menu's "退出游戏" click box (410-570 x 490-540 of the window image): a click just inside its top edge ends the
 # game only where window positions are mapped back to the image, since unmapped it would lie above the box.
 QUIT_BOX = (410, 490, 570, 540)
+OPENBOX_RC = f"""<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc"><margins><top>{PANEL}</top></margins></openbox_config>
+"""
 
 
+def check_fit(window, caption, client, work):
+    """window, caption, work: (left, top, right, bottom); client: (x, y, width, height), all in screen pixels."""
+    for name, rect in (("caption bar", caption), ("window", window)):
+        if not (rect[0] >= work[0] and rect[1] >= work[1] and rect[2] <= work[2] and rect[3] <= work[3]):
+            raise Failure(f"the {name} {rect} is not inside the work area {work}")
+    w, h = client[2:]
+    if not (w < 1000 and h < 720 and abs(w / 1000 - h / 720) < 0.01):
+        raise Failure(f"the drawing area is {w} x {h}, not the 1000 x 720 image made smaller to fit")
+
+
+def quit_click(client):
+    """A point of the screen just inside the top edge of 退出游戏, as the drawing area shows it."""
+    x, y, w, h = client
+    click_y = next(py for py in range(h) if py * 720 // h >= QUIT_BOX[1] + 1)
+    if click_y >= QUIT_BOX[1]:
+        raise Failure(f"the drawing area {w} x {h} is too large for this check")
+    return x + (QUIT_BOX[0] + QUIT_BOX[2]) // 2 * w // 1000, y + click_y
+
+
+# --- Linux: openbox in Xvfb ---------------------------------------------------------------------------------------
+def on_linux(args, xvfb, work):
+    rc = os.path.join(work, "openbox-rc.xml")
+    with open(rc, "w") as f:
+        f.write(OPENBOX_RC)
+    wm = subprocess.Popen(["openbox", "--config-file", rc], env=xvfb.env, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
+    game = None
+    try:
+        dpy, root = xvfb.dpy, xvfb.root
+        atom = dpy.intern_atom
+        wait_until("openbox", lambda: root.get_full_property(atom("_NET_SUPPORTING_WM_CHECK"), 0), 20)
+        shutil.copytree(args.source, os.path.join(work, "Source"))
+        game = subprocess.Popen([args.game], cwd=work, env=xvfb.env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
+        win = wait_until("the game's window", lambda: (xvfb.windows_named("Kelvora") or [None])[0], 30)
+        seen = {}
+
+        def fitted():
+            extents = win.get_full_property(atom("_NET_FRAME_EXTENTS"), 0)
+            area = root.get_full_property(atom("_NET_WORKAREA"), 0)
+            if not extents or not area:
+                return False
+            left, right, top, bottom = extents.value[:4]
+            ax, ay, aw, ah = area.value[:4]
+            pos = root.translate_coords(win, 0, 0)
+            geo = win.get_geometry()
+            client = (pos.x, pos.y, geo.width, geo.height)
+            seen.update(client=client, frame=(left, right, top, bottom), work=(ax, ay, ax + aw, ay + ah))
+            window = (pos.x - left, pos.y - top, pos.x + geo.width + right, pos.y + geo.height + bottom)
+            check_fit(window, (window[0], window[1], window[2], pos.y), client, seen["work"])
+            return True
+        try:
+            wait_until("the window to fit the work area", lambda: _quiet(fitted), 15)
+        finally:
+            print(f"under openbox on a {SCREEN[0]} x {SCREEN[1]} screen with a {PANEL} pixel panel: {seen}", flush=True)
+        fitted()  # says what is wrong, where the wait ran out
+        time.sleep(1)
+        xvfb.xdotool("mousemove", *quit_click(seen["client"]), "click", "1")
+        status = game.wait(30)
+        if status != 0:
+            raise Failure(f"the game ended with status {status} after the click on 退出游戏")
+    finally:
+        for proc in (game, wm):
+            if proc is not None and proc.poll() is None:
+                proc.kill()
+                proc.wait(10)
+
+
+def _quiet(check):
+    try:
+        return check()
+    except Failure:
+        return False
+
+
+# --- Windows: a Wine desktop ---------------------------------------------------------------------------------------
 def windows_path(path, env):
     return subprocess.run(["winepath", "-w", path], env=env, capture_output=True, text=True, check=True).stdout.strip()
 
 
 def in_desktop(runner, env, name, program, *args, **kw):
     """Starts `program` inside the Wine desktop `name` (made on first use) and returns the process."""
-    return subprocess.Popen([runner, "explorer", f"/desktop={name},{DESKTOP}", windows_path(program, env), *args],
-                            env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                            **kw)
+    return subprocess.Popen([runner, "explorer", f"/desktop={name},{SCREEN[0]}x{SCREEN[1]}",
+                             windows_path(program, env), *args], env=env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw)
 
 
-def probe(runner, env, name, probe_exe, work):
+def probe(args, env, name, work):
+    """What window_probe.exe reports from inside the desktop: {"window": [l, t, r, b], ...}, or {"none": []}."""
     out = os.path.join(work, "probe.txt")
     if os.path.exists(out):
         os.remove(out)
-    in_desktop(runner, env, name, probe_exe, windows_path(out, env)).wait(60)
+    in_desktop(args.runner, env, name, os.path.abspath(args.probe), windows_path(out, env)).wait(60)
     wait_until("the probe's report", lambda: os.path.exists(out) and os.path.getsize(out) > 0, 30)
     report = {}
     with open(out) as f:
@@ -41,64 +123,53 @@ def probe(runner, env, name, probe_exe, work):
     return report
 
 
-def inside(rect, area):
-    return rect[0] >= area[0] and rect[1] >= area[1] and rect[2] <= area[2] and rect[3] <= area[3]
-
-
-def main():
-    parser = argparse.ArgumentParser(description="Checks the Windows game's window in a small Wine desktop.")
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--source", required=True)
-    parser.add_argument("--shots", required=True)
-    parser.add_argument("--runner", required=True, help="the program that runs Windows programs (Wine)")
-    parser.add_argument("--probe", required=True, help="window_probe.exe")
-    args = parser.parse_args()
-    shots = os.path.join(os.path.abspath(args.shots), "window-fit")
-    shutil.rmtree(shots, ignore_errors=True)
-    os.makedirs(shots)
-    xvfb = Xvfb(os.path.join(shots, "xvfb.log"))
-    work = tempfile.mkdtemp(prefix="kelvora-e2e-fit-")
+def on_wine(args, xvfb, work):
     env = dict(xvfb.env)
     name = f"kelvora-fit-{os.getpid()}"
     game = None
     try:
         shutil.copytree(args.source, os.path.join(work, "Source"))
         game = in_desktop(args.runner, env, name, os.path.abspath(args.game), cwd=work, start_new_session=True)
-        report = probe(args.runner, env, name, os.path.abspath(args.probe), work)
-        print(f"in a {DESKTOP} desktop: {report}", flush=True)
+        report = probe(args, env, name, work)
+        print(f"in a {SCREEN[0]} x {SCREEN[1]} Wine desktop: {report}", flush=True)
         if "none" in report:
             raise Failure("the game's window did not show")
         if report["awareness"] != [2]:  # DPI_AWARENESS_PER_MONITOR_AWARE: the manifest was read
             raise Failure(f"the window is not aware of each monitor's DPI: awareness {report['awareness']}")
-        work_area = report["work"]
-        for part in ("caption", "window"):
-            if not inside(report[part], work_area):
-                raise Failure(f"the {part} {report[part]} is not inside the work area {work_area}")
-        x, y, w, h = report["client"]
-        if not (w < 1000 and h < 720 and abs(w / 1000 - h / 720) < 0.01):
-            raise Failure(f"the drawing area is {w} x {h}, not the 1000 x 720 image made smaller to fit")
-
-        # A click just inside the top edge of "退出游戏", in window pixels: the game ends.
-        click_y = next(py for py in range(h) if py * 720 // h >= QUIT_BOX[1] + 1)
-        click_x = (QUIT_BOX[0] + QUIT_BOX[2]) // 2 * w // 1000
-        if click_y >= QUIT_BOX[1]:
-            raise Failure(f"the drawing area is too large for the check: {click_y}")
+        check_fit(report["window"], report["caption"], report["client"], report["work"])
         time.sleep(1)  # the menu's first frames
-        xvfb.xdotool("mousemove", x + click_x, y + click_y, "click", "1")
-        wait_until("the game to end after the click on 退出游戏",
-                   lambda: "none" in probe(args.runner, env, name, os.path.abspath(args.probe), work), 60)
-        print(f"a click at ({click_x}, {click_y}) of the window ended the game through 退出游戏", flush=True)
-    except Exception as e:
-        print(f"window fit check FAILED: {e}", flush=True)
-        return 1
+        xvfb.xdotool("mousemove", *quit_click(report["client"]), "click", "1")
+        wait_until("the game to end after the click on 退出游戏", lambda: "none" in probe(args, env, name, work), 60)
     finally:
         subprocess.run(["wineserver", "-k"], env=env, check=False)
         if game is not None:
             game.wait(30)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Checks the game's window on a screen smaller than it.")
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--shots", required=True)
+    parser.add_argument("--runner", help="the program that runs Windows programs (Wine), for the Windows build")
+    parser.add_argument("--probe", help="window_probe.exe, for the Windows build")
+    args = parser.parse_args()
+    args.game, args.source = os.path.abspath(args.game), os.path.abspath(args.source)
+    shots = os.path.join(os.path.abspath(args.shots), "window-fit")
+    shutil.rmtree(shots, ignore_errors=True)
+    os.makedirs(shots)
+    xvfb = Xvfb(os.path.join(shots, "xvfb.log"), screen=f"{SCREEN[0]}x{SCREEN[1]}x24")
+    work = tempfile.mkdtemp(prefix="kelvora-e2e-fit-")
+    try:
+        (on_wine if args.runner else on_linux)(args, xvfb, work)
+    except Exception as e:
+        print(f"window fit check FAILED: {e}", flush=True)
+        return 1
+    finally:
         xvfb.close()
         shutil.rmtree(work, ignore_errors=True)
     shutil.rmtree(shots, ignore_errors=True)
-    print("window fit check: passed", flush=True)
+    print("window fit check: passed (a click on 退出游戏, mapped back to the image, ended the game)", flush=True)
     return 0
 
 
