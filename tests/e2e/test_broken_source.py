@@ -1,5 +1,4 @@
 # Starts the game with one file of Source/ a byte short: status 1, a message naming the file's full path, no window.
-import argparse
 import os
 import re
 import shutil
@@ -9,7 +8,7 @@ import traceback
 
 from Xlib import X
 
-from xharness import Failure, Game, Xvfb
+from xharness import Failure, Game, Xvfb, e2e_arguments, fresh_folder
 
 # The first file that start-up checks and the last one, so that a check that stops early or late shows.
 SHORTENED = ["ext1.qel", "love.qel"]
@@ -61,16 +60,8 @@ def one_case(args, xvfb, shots, name):
 
 
 def main():
-    parser = argparse.ArgumentParser(description="Starts the built game with a file of Source/ a byte short.")
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--source", required=True)
-    parser.add_argument("--shots", required=True)
-    parser.add_argument("--runner", help="a program that runs the game, e.g. Wine for the Windows build")
-    args = parser.parse_args()
-    args.game, args.source, args.shots = map(os.path.abspath, (args.game, args.source, args.shots))
-    shots = os.path.join(args.shots, "broken-source")
-    shutil.rmtree(shots, ignore_errors=True)
-    os.makedirs(shots)
+    args = e2e_arguments("Starts the built game with a file of Source/ a byte short.")
+    shots = fresh_folder(args.shots, "broken-source")
     xvfb = Xvfb(os.path.join(shots, "xvfb.log"))
     ok = True
     try:

@@ -1,7 +1,6 @@
 # The game on a screen smaller than its framed window (1280 x 720): on Linux under a window manager with a top panel,
 # and as a Windows program in a Wine desktop. The window is shown smaller, its caption bar and the whole window lie
 # inside the work area, and a click is mapped back to the window image.
-import argparse
 import os
 import shutil
 import subprocess
@@ -9,7 +8,7 @@ import sys
 import tempfile
 import time
 
-from xharness import Failure, Xvfb, die_with_parent, wait_until
+from xharness import Failure, Xvfb, die_with_parent, e2e_arguments, fresh_folder, wait_until
 
 SCREEN = (1280, 720)
 PANEL = 30  # the Linux case's top panel, as the window manager's margin
@@ -147,17 +146,9 @@ def on_wine(args, xvfb, work):
 
 
 def main():
-    parser = argparse.ArgumentParser(description="Checks the game's window on a screen smaller than it.")
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--source", required=True)
-    parser.add_argument("--shots", required=True)
-    parser.add_argument("--runner", help="the program that runs Windows programs (Wine), for the Windows build")
-    parser.add_argument("--probe", help="window_probe.exe, for the Windows build")
-    args = parser.parse_args()
-    args.game, args.source = os.path.abspath(args.game), os.path.abspath(args.source)
-    shots = os.path.join(os.path.abspath(args.shots), "window-fit")
-    shutil.rmtree(shots, ignore_errors=True)
-    os.makedirs(shots)
+    args = e2e_arguments("Checks the game's window on a screen smaller than it.",
+                         lambda p: p.add_argument("--probe", help="window_probe.exe, for the Windows build"))
+    shots = fresh_folder(args.shots, "window-fit")
     xvfb = Xvfb(os.path.join(shots, "xvfb.log"), screen=f"{SCREEN[0]}x{SCREEN[1]}x24")
     work = tempfile.mkdtemp(prefix="kelvora-e2e-fit-")
     try:
