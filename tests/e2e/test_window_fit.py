@@ -107,13 +107,15 @@ def in_desktop(runner, env, name, program, *args, **kw):
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw)
 
 
-def probe(args, env, name, work):
-    """What window_probe.exe reports from inside the desktop: {"window": [l, t, r, b], ...}, or {"none": []}."""
+def probe(args, env, name, work, wait):
+    """What window_probe.exe reports from inside the desktop: {"window": [l, t, r, b], ...}, or {"none": []} when the
+    game's window does not show within `wait` seconds."""
     out = os.path.join(work, "probe.txt")
     if os.path.exists(out):
         os.remove(out)
-    in_desktop(args.runner, env, name, os.path.abspath(args.probe), windows_path(out, env)).wait(60)
-    wait_until("the probe's report", lambda: os.path.exists(out) and os.path.getsize(out) > 0, 30)
+    # A second start in a desktop that exists may come back before the program has run: the report is waited for.
+    in_desktop(args.runner, env, name, os.path.abspath(args.probe), windows_path(out, env), str(wait)).wait(120)
+    wait_until("the probe's report", lambda: os.path.exists(out) and os.path.getsize(out) > 0, wait + 60)
     report = {}
     with open(out) as f:
         for line in f:
@@ -129,7 +131,7 @@ def on_wine(args, xvfb, work):
     try:
         shutil.copytree(args.source, os.path.join(work, "Source"))
         game = in_desktop(args.runner, env, name, os.path.abspath(args.game), cwd=work, start_new_session=True)
-        report = probe(args, env, name, work)
+        report = probe(args, env, name, work, 90)
         print(f"in a {SCREEN[0]} x {SCREEN[1]} Wine desktop: {report}", flush=True)
         if "none" in report:
             raise Failure("the game's window did not show")
@@ -138,7 +140,7 @@ def on_wine(args, xvfb, work):
         check_fit(report["window"], report["caption"], report["client"], report["work"])
         time.sleep(1)  # the menu's first frames
         xvfb.xdotool("mousemove", *quit_click(report["client"]), "click", "1")
-        wait_until("the game to end after the click on 退出游戏", lambda: "none" in probe(args, env, name, work), 60)
+        wait_until("the game to end after the click on 退出游戏", lambda: "none" in probe(args, env, name, work, 0), 60)
     finally:
         subprocess.run(["wineserver", "-k"], env=env, check=False)
         if game is not None:

@@ -1,21 +1,29 @@
 // Reports where Windows put the game's window, for the end-to-end tests under Wine: run inside the same desktop as
 // the game, it writes the window's and its caption bar's rectangles, its drawing area, the work area of its
-// monitor, its DPI and how it is aware of DPI into the file named by its argument, or "none" when no window shows.
+// monitor, its DPI and how it is aware of DPI into the file named by its first argument, or "none" when no window
+// shows within the seconds that its second argument gives.
 #define WIN32_LEAN_AND_MEAN
 #define _WIN32_WINNT 0x0A00  // Windows 10's DPI calls
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <cstdio>
 
-int main(int argc, char** argv) {
-    if (argc < 2) return 2;
+int main() {
+    // The report's path may have Chinese characters (the tests run in such a folder): the wide command line.
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv || argc < 2) return 2;
+    // The game may still be starting: wait for its window as many seconds as the second argument says.
+    const int tenths = argc > 2 ? _wtoi(argv[2]) * 10 : 0;
     HWND window = nullptr;
-    for (int i = 0; i < 150 && !window; ++i) {  // the game may still be starting: up to 15 s
+    for (int i = 0; i <= tenths && !window; ++i) {
         window = FindWindowW(nullptr, L"Kelvora");
         if (window && !IsWindowVisible(window)) window = nullptr;
         if (!window) Sleep(100);
     }
-    FILE* out = std::fopen(argv[1], "w");
+    FILE* out = _wfopen(argv[1], L"w");
     if (!out) return 2;
     if (!window) {
         std::fputs("none\n", out);
