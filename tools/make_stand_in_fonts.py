@@ -78,17 +78,12 @@ def make_subset(upstream, texts, out, day):
     wanted = {ord(c) for text in texts for c in text if c.isprintable()} | set(range(0x20, 0x7F))
     wanted |= {ord(c) for c in AUTOHINTER_HANI}
 
-    opts = subset.Options()
     # Everything else that places or draws a glyph stays as it was, so that text lays out exactly as with the full
     # font: all layout features, the embedded bitmaps (the default drops them), and every name.
-    opts.layout_features = ["*"]
-    opts.drop_tables = [t for t in opts.drop_tables if t not in ("EBDT", "EBLC", "EBSC")]
-    opts.name_IDs = ["*"]
-    opts.name_languages = ["*"]
-    opts.name_legacy = True
-    opts.notdef_outline = True
-    opts.legacy_kern = True
-    opts.recalc_timestamp = False
+    bitmaps = ("EBDT", "EBLC", "EBSC")
+    opts = subset.Options(layout_features=["*"], name_IDs=["*"], name_languages=["*"], name_legacy=True,
+                          notdef_outline=True, legacy_kern=True, recalc_timestamp=False,
+                          drop_tables=[t for t in subset.Options().drop_tables if t not in bitmaps])
     subsetter = subset.Subsetter(opts)
     subsetter.populate(unicodes=sorted(u for u in wanted if u in cmap))
     subsetter.subset(font)
