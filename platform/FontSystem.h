@@ -1,5 +1,6 @@
 // What the font lookup asks of the operating system: the faces in a file, installed faces by family, registration.
 #pragma once
+#include <filesystem>
 #include <string>
 #include <vector>
 #include "platform/Fonts.h"
@@ -31,5 +32,18 @@ const std::vector<std::string>* standIns(const std::string& family);
 
 // Family names compare as the systems compare them: blanks and the case of ASCII letters do not count.
 bool sameFamily(const std::string& a, const std::string& b);
+
+struct FileFace {
+    std::string path;  // UTF-8, absolute
+    FaceInfo info;
+};
+
+// The faces of the font files (.ttf, .ttc, .otf, .otc) in a folder, in the order of the files' names; none when the
+// folder is missing.
+std::vector<FileFace> facesInFolder(const std::filesystem::path& folder);
+
+// Where there is no fontconfig (Windows, the browser): the folders of the installed fonts, which FontFolders.cpp
+// searches for a family by the names in the files.
+std::vector<std::filesystem::path> fontFolders();
 
 }  // namespace kit::fontsys

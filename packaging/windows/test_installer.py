@@ -17,7 +17,8 @@ FOLDER = "C:\\游戏\\数独 Kelvora"  # C:\游戏 is made by the installer, and
 OTHER = "C:\\另一个\\Kelvora"
 UNINSTALL_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 INSTALLED = ["kelvora.exe", "kelvora-sudoku.exe", "README.txt", "uninstall.exe", "Source/OFL.txt", "Source/qel.ttf",
-             "Source/love.qel"] + [f"Source/ext{i}.qel" for i in range(1, 12)]
+             "Source/love.qel", "fonts/uming-subset.ttf", "fonts/ukai-subset.ttf", "fonts/ARPHICPL.TXT"]
+INSTALLED += [f"Source/ext{i}.qel" for i in range(1, 12)]
 
 
 def wine(env, *args, timeout=180):
