@@ -7,7 +7,7 @@ root=$(cd "$here/../.." && pwd)
 build=${KELVORA_WINDOWS_BUILD:-$root/build-windows}
 
 "$here/../install-packages.sh" wine wine64 xvfb xdotool python3-xlib imagemagick fonts-arphic-uming fonts-arphic-ukai \
-  icoutils
+  icoutils python3-fonttools
 
 export LANG=C.UTF-8
 # Wine's menu builder would turn the installer's shortcuts into desktop entries on this machine: kept off.
@@ -45,6 +45,10 @@ fonts=$WINEPREFIX/drive_c/windows/Fonts
 mkdir -p "$fonts"
 rm -f "$fonts/uming.ttc" "$fonts/ukai.ttc"
 ctest --test-dir "$build" --output-on-failure -L no_installed_fonts --timeout 600 || status=1
+# Fonts named as Windows' own SimSun (simsun.ttc, with NSimSun) and KaiTi (simkai.ttf) name themselves, which a test
+# installs for its user: they win over every stand-in, as on a real Windows.
+/usr/bin/python3 "$root/tests/platform/fonts/make_windows_fonts.py" "$build/windows-fonts" >/dev/null
+export KELVORA_WINDOWS_FONTS=$build/windows-fonts
 # Then with the Song and Kai faces that the about screen asks for ("宋体", "楷体"), as on Linux.
 cp -f /usr/share/fonts/truetype/arphic/uming.ttc /usr/share/fonts/truetype/arphic/ukai.ttc "$fonts/"
 # The programs' icon, manifest and version records, read as Explorer reads them.
