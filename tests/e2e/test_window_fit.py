@@ -97,7 +97,8 @@ def _quiet(check):
 
 # --- Windows: a Wine desktop ---------------------------------------------------------------------------------------
 def windows_path(path, env):
-    return subprocess.run(["winepath", "-w", path], env=env, capture_output=True, text=True, check=True).stdout.strip()
+    return subprocess.run(["winepath", "-w", path], env=env, capture_output=True, text=True, check=True,
+                          timeout=120).stdout.strip()
 
 
 def in_desktop(runner, env, name, program, *args, **kw):
@@ -131,7 +132,10 @@ def on_wine(args, xvfb, work):
     try:
         shutil.copytree(args.source, os.path.join(work, "Source"))
         game = in_desktop(args.runner, env, name, os.path.abspath(args.game), cwd=work, start_new_session=True)
-        report = probe(args, env, name, work, 90)
+        # The probe joins the desktop only once it stands and shows the game: a second start while the first one is
+        # still making the desktop can hang under load.
+        wait_until("the game's window in the Wine desktop", lambda: xvfb.windows_named("Kelvora"), 120)
+        report = probe(args, env, name, work, 30)
         print(f"in a {SCREEN[0]} x {SCREEN[1]} Wine desktop: {report}", flush=True)
         if "none" in report:
             raise Failure("the game's window did not show")
