@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Child.h"
 #include "TempFolder.h"
@@ -161,10 +162,14 @@ TEST_F(GameStartup, WithEveryFileRightTheGameGoesOnToOpenItsWindow) {
 #ifndef _WIN32
 // Without a display SDL would fall back to drawing into memory, and the game would run unseen for ever.
 TEST_F(GameStartup, WithoutADisplayTheGameSaysSoAndEndsWithStatusOne) {
-    for (const std::string display : {"", ":1999"}) {  // unset, and naming a display that does not exist
-        SCOPED_TRACE("DISPLAY=" + display);
-        const ChildRun run = RunChild(KELVORA_EXE, folder, 10, {},
-                                      {"SDL_VIDEODRIVER", display.empty() ? "DISPLAY" : "DISPLAY=" + display});
+    const std::vector<std::vector<std::string>> environments = {
+        {"SDL_VIDEODRIVER", "DISPLAY"},         // neither set
+        {"SDL_VIDEODRIVER", "DISPLAY=:1999"},   // a display that does not exist
+        {"SDL_VIDEODRIVER=", "DISPLAY"},        // the driver variable set but empty: as if unset
+    };
+    for (const auto& env : environments) {
+        SCOPED_TRACE(env[0] + " " + env[1]);
+        const ChildRun run = RunChild(KELVORA_EXE, folder, 10, {}, env);
         EXPECT_TRUE(run.exited) << "still running after 10 s";
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err.rfind("kelvora: cannot open the window: no display could be opened: ", 0), 0u) << run.err;
