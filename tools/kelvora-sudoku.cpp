@@ -40,8 +40,25 @@ int UsageError(const std::string& message) {
     return 2;
 }
 
-// Text from outside (a puzzle line, an argument) as it may be shown on a terminal: control bytes, backslashes and
-// bytes that are not UTF-8 are escaped, so a message never garbles the line it is printed on.
+// The code point of one well-formed UTF-8 sequence.
+unsigned CodePoint(std::string_view utf8) {
+    const auto lead = static_cast<unsigned char>(utf8[0]);
+    unsigned point = utf8.size() == 1 ? lead : lead & (0x7Fu >> utf8.size());
+    for (std::size_t k = 1; k < utf8.size(); ++k) point = point << 6 | (static_cast<unsigned char>(utf8[k]) & 0x3Fu);
+    return point;
+}
+
+// Characters that act on a terminal rather than show: the C1 controls (U+0080 to U+009F, which some terminals obey
+// as the start of an escape sequence) and the bidirectional embeddings, overrides and isolates (U+202A to U+202E,
+// U+2066 to U+2069), which reorder the rest of the line as it is shown.
+bool ActsOnTheTerminal(unsigned point) {
+    return (point >= 0x80 && point <= 0x9F) || (point >= 0x202A && point <= 0x202E) ||
+           (point >= 0x2066 && point <= 0x2069);
+}
+
+// Text from outside (a puzzle line, an argument) as it may be shown on a terminal: control characters, backslashes,
+// bidirectional controls and bytes that are not UTF-8 are escaped, so a message never garbles the line it is
+// printed on.
 std::string Escape(std::string_view text) {
     std::string out;
     char hex[8];
@@ -76,6 +93,12 @@ std::string Escape(std::string_view text) {
             std::snprintf(hex, sizeof hex, "\\x%02x", b);
             out += hex;
             ++i;
+            continue;
+        }
+        if (const unsigned point = CodePoint(text.substr(i, len)); ActsOnTheTerminal(point)) {
+            std::snprintf(hex, sizeof hex, "\\u%04x", point);
+            out += hex;
+            i += len;
             continue;
         }
         out.append(text.substr(i, len));

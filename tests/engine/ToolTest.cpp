@@ -210,11 +210,13 @@ TEST(Tool, BadArgumentsExitWithTwo) {
 TEST(Tool, SkipsAByteOrderMarkAndEscapesWhatItQuotes) {
     const std::string good = "530070000600195000098000060800060003400803001700020006060000280000419005000080079";
     const std::string input = "\xEF\xBB\xBF" + good + "\r\n" + "5300\r70000\n" + std::string("53\0", 3) + "7\n" +
-                              "53\xff\xfe\n" + "53\xe4\xb8\xad\n" + "53\\n\n" + "53\x1b[2J\n";
+                              "53\xff\xfe\n" + "53\xe4\xb8\xad\n" + "53\\n\n" + "53\x1b[2J\n" +
+                              // A C1 control, an override and an isolate; a narrow no-break space is shown as it is.
+                              "53\xc2\x9b" "2J\n" + "53\xe2\x80\xae\n" + "53\xe2\x81\xa6\n" + "53\xe2\x80\xaf\n";
     const ToolRun r = Tool("solve", input);
     EXPECT_EQ(r.status, 1);
     const std::vector<std::string> out = Lines(r.out);
-    ASSERT_EQ(out.size(), 7u) << r.out;
+    ASSERT_EQ(out.size(), 11u) << r.out;
     EXPECT_EQ(out[0], "534678912672195348198342567859761423426853791713924856961537284287419635345286179");
     EXPECT_EQ(Lines(r.err), (std::vector<std::string>{
                                 "line 2: unexpected character '\\r' at column 5 (cells are 1-9, 0 or .)",
@@ -223,6 +225,10 @@ TEST(Tool, SkipsAByteOrderMarkAndEscapesWhatItQuotes) {
                                 "line 5: unexpected character '中' at column 3 (cells are 1-9, 0 or .)",
                                 "line 6: unexpected character '\\\\' at column 3 (cells are 1-9, 0 or .)",
                                 "line 7: unexpected character '\\x1b' at column 3 (cells are 1-9, 0 or .)",
+                                "line 8: unexpected character '\\u009b' at column 3 (cells are 1-9, 0 or .)",
+                                "line 9: unexpected character '\\u202e' at column 3 (cells are 1-9, 0 or .)",
+                                "line 10: unexpected character '\\u2066' at column 3 (cells are 1-9, 0 or .)",
+                                "line 11: unexpected character '\u202f' at column 3 (cells are 1-9, 0 or .)",
                             }));
     // A mark anywhere else is no mark.
     EXPECT_EQ(Lines(Tool("solve", "\n\xEF\xBB\xBF" + good + "\n").out), std::vector<std::string>{"invalid"});
