@@ -1,10 +1,24 @@
 // The check that every asset file exists with exactly its length and decodes.
 #include "shell/Assets.h"
 
+#include <cctype>
 #include <fstream>
 #include <system_error>
 
 #include "platform/graphics.h"
+
+namespace {
+
+// What stopped a file from being looked at, as the system says it, in the lower case of the other problems:
+// "permission denied", "too many levels of symbolic links". Reporting every one of them as "missing" sent the
+// player looking for a file that was there.
+std::string Unreachable(const std::error_code& error) {
+    std::string why = error.default_error_condition().message();
+    if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+    return why;
+}
+
+}  // namespace
 
 std::optional<AssetFault> CheckAssets(const std::filesystem::path& base) {
     namespace fs = std::filesystem;
@@ -13,7 +27,8 @@ std::optional<AssetFault> CheckAssets(const std::filesystem::path& base) {
         const fs::path path = base / file;
         std::error_code error;
         const fs::file_status status = fs::status(path, error);
-        if (!fs::exists(status)) return AssetFault{file, "missing"};
+        if (status.type() == fs::file_type::not_found) return AssetFault{file, "missing"};
+        if (error) return AssetFault{file, Unreachable(error)};
         // A folder of that name would "open" on Linux and report a nonsense length.
         if (!fs::is_regular_file(status)) return AssetFault{file, "not a regular file"};
         // The screens read the file later without looking at the result, so make sure now that they can.

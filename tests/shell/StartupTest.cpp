@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +12,9 @@
 #include "Child.h"
 #include "TempFolder.h"
 #include "shell/Assets.h"
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -96,6 +101,30 @@ TEST_F(AssetCheck, RefusesAFolderInPlaceOfAFile) {
     EXPECT_EQ(fault->file, "Source/love.qel");
     EXPECT_EQ(fault->problem, "not a regular file");
 }
+
+#ifndef _WIN32
+// A file that cannot be looked at is not "missing": the player is told what the system said.
+TEST_F(AssetCheck, NamesTheErrorThatKeptAFileFromBeingLookedAt) {
+    fs::remove(at(3));
+    fs::create_symlink(at(3).filename(), at(3));  // a link to itself
+    const auto loop = CheckAssets(folder);
+    ASSERT_TRUE(loop.has_value());
+    EXPECT_EQ(loop->file, "Source/ext3.qel");
+    EXPECT_EQ(loop->problem, "too many levels of symbolic links");
+
+    // A folder that cannot be searched; root may search any, so the check runs as another user there.
+    fs::permissions(folder / "Source", fs::perms::none);
+    EXPECT_EXIT(
+        {
+            if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::exit(2);
+            const auto fault = CheckAssets(folder);
+            std::fprintf(stderr, "%s: %s\n", fault ? fault->file.c_str() : "-", fault ? fault->problem.c_str() : "-");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "Source/ext1.qel: permission denied");
+    fs::permissions(folder / "Source", fs::perms::owner_all);
+}
+#endif
 
 using GameStartup = StartupFolder;
 
