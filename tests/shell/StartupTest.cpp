@@ -50,8 +50,13 @@ protected:
 
     fs::path at(int i) const { return folder / AssetPath(i); }
     void restore(int i) const { fs::copy_file(AssetPath(i), at(i), fs::copy_options::overwrite_existing); }
-    void fill(int i, std::uintmax_t length, char byte) const {
-        std::ofstream(at(i), std::ios::binary | std::ios::trunc) << std::string(length, byte);
+    void fill(int i, std::uintmax_t length, char byte) const { write(i, std::string(length, byte)); }
+    void write(int i, const std::string& bytes) const {
+        std::ofstream(at(i), std::ios::binary | std::ios::trunc) << bytes;
+    }
+    std::string read(int i) const {
+        std::ifstream in(at(i), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     // Zeroes 16 bytes in the middle of the file: its length stays right.
     void damage(int i) const {
@@ -157,13 +162,29 @@ TEST_F(GameStartup, EachBadAssetEndsWithStatusOneAndItsMessageBeforeAnyWindow) {
     }
 }
 
-TEST_F(GameStartup, AFontFileOfTheRightLengthThatIsNoFontEndsWithStatusOne) {
-    fill(12, static_cast<std::uintmax_t>(record[12]), '\0');
-    const ChildRun run = RunChild(KELVORA_EXE, folder);
-    EXPECT_TRUE(run.exited);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "kelvora: Source/qel.ttf: not a usable font\n");
-    EXPECT_FALSE(run.openedDisplay);
+// No font at all, and a font whose glyph table is lost to one flipped byte of its entry in the table directory (its
+// name, where it starts, how long it is): it still opens and names its face, but draws nothing.
+TEST_F(GameStartup, AFontFileOfTheRightLengthThatDrawsNoGlyphsEndsWithStatusOne) {
+    const std::string font = read(kFontAsset);
+    std::size_t glyf = 0;  // the glyph table's entry: tag, checksum, offset, length
+    for (std::size_t entry = 12; entry + 16 <= font.size() && !glyf; entry += 16)
+        if (font.compare(entry, 4, "glyf") == 0) glyf = entry;
+    ASSERT_NE(glyf, 0u);
+    const struct {
+        const char* what;
+        std::size_t at;  // the byte flipped, 0 for a file of zeros
+    } cases[] = {{"zeros", 0}, {"name", glyf}, {"offset", glyf + 8}, {"length", glyf + 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = c.at ? font : std::string(font.size(), '\0');
+        if (c.at) bytes[c.at] = static_cast<char>(bytes[c.at] ^ 0x80);
+        write(kFontAsset, bytes);
+        const ChildRun run = RunChild(KELVORA_EXE, folder);
+        EXPECT_TRUE(run.exited);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "kelvora: Source/qel.ttf: not a usable font\n");
+        EXPECT_FALSE(run.openedDisplay);
+    }
 }
 
 // A damaged palette tile, background or picture of the right length: as for a wrong length.
