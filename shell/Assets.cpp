@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/Sudoku.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -38,9 +39,19 @@ std::optional<AssetFault> CheckAssets(const std::filesystem::path& base) {
         if (size != static_cast<std::uintmax_t>(record[i])) {
             return AssetFault{file, "expected " + std::to_string(record[i]) + " bytes, found " + std::to_string(size)};
         }
-        // A damaged picture of the right length would otherwise show as a single black pixel; the font is tried
-        // when it is registered.
-        if (i != 12 && !imagedecodes(path.string().c_str()))
+        if (i == kFontAsset) continue;  // the font is tried when it is registered
+        // The size comes from the picture's header before it is decoded: a few bytes can declare gigabytes of
+        // pixels. No picture of the game is larger than the window it is drawn in.
+        int width = 0, height = 0;
+        if (getimagesize(path.string().c_str(), &width, &height) != 0)
+            return AssetFault{file, "damaged: cannot be decoded as a picture"};
+        if (width > SCR_WIDTH || height > SCR_HEIGHT) {
+            return AssetFault{file, "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                                        " pixels, larger than the " + std::to_string(SCR_WIDTH) + " x " +
+                                        std::to_string(SCR_HEIGHT) + " window"};
+        }
+        // A damaged picture of the right length would otherwise show as a single black pixel.
+        if (!imagedecodes(path.string().c_str(), SCR_WIDTH, SCR_HEIGHT))
             return AssetFault{file, "damaged: cannot be decoded as a picture"};
     }
     return std::nullopt;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Child.h"
+#include "PngBytes.h"
 #include "TempFolder.h"
 #include "shell/Assets.h"
 #ifndef _WIN32
@@ -184,6 +185,34 @@ TEST_F(GameStartup, AFontFileOfTheRightLengthThatDrawsNoGlyphsEndsWithStatusOne)
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "kelvora: Source/qel.ttf: not a usable font\n");
         EXPECT_FALSE(run.openedDisplay);
+    }
+}
+
+// A picture may declare a size far beyond what it holds, or be a real one of hundreds of megapixels in a few
+// kilobytes: decoding either took gigabytes. Its header is read first, and the game ends as for a damaged file.
+TEST_F(GameStartup, APictureLargerThanTheWindowEndsWithStatusOneBeforeItIsDecoded) {
+    const std::string rows((1 + 19000 / 8) * 19000, '\0');  // black 1-bit grey rows, each after its filter byte
+    const struct {
+        int asset;
+        std::string bytes;
+        const char* size;
+    } cases[] = {
+        {1, pngbytes::Declaring(read(1), 37800, 37800), "37800 x 37800"},
+        {kMenuBackground, pngbytes::PaddedTo(pngbytes::File(19000, 19000, 1, 0, rows), record[kMenuBackground]),
+         "19000 x 19000"},
+        {kLovePicture, pngbytes::PaddedTo(pngbytes::File(1001, 1, 8, 0, std::string(1002, '\0')), record[kLovePicture]),
+         "1001 x 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(AssetPath(c.asset));
+        write(c.asset, c.bytes);
+        const ChildRun run = RunChild(KELVORA_EXE, folder);
+        EXPECT_TRUE(run.exited);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "kelvora: " + AssetPath(c.asset) + ": a picture of " + c.size +
+                               " pixels, larger than the 1000 x 720 window\n");
+        EXPECT_FALSE(run.openedDisplay);
+        restore(c.asset);
     }
 }
 
