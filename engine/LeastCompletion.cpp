@@ -231,4 +231,20 @@ bool LeastCompletion(const FillProblem& problem, const int* order, int count, in
     }
 }
 
+int CountFill(const FillProblem& problem, int limit, long& nodes) {
+    State s;
+    if (!Start(problem, s)) return 0;
+    for (long cap = 256;; cap *= 4) {
+        Effort counting{0, cap};
+        int found = Count(s, limit, nullptr, counting);
+        nodes += counting.nodes;
+        if (found == kOver && HasSpareUnit(s)) {
+            Effort probing{0, cap, true};
+            found = Count(s, limit, nullptr, probing);
+            nodes += probing.nodes;
+        }
+        if (found != kOver) return found;
+    }
+}
+
 }  // namespace kelvora
