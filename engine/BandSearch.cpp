@@ -2,6 +2,7 @@
 #include "engine/BandSearch.h"
 
 #include <bit>
+#include <climits>
 
 #include "engine/BitMatching.h"
 
@@ -382,14 +383,34 @@ bool Propagate(Board& s) {
     }
 }
 
-// The pending cell to branch on: of the cells with two digits, the one that sees the most pending
-// cells, as its digit settles most elsewhere; else one with the fewest digits. Taking the first
-// cell with two digits instead was tried: on the 375 forum-hardest puzzles counting to two took
-// 532 boards on average and 1831 at worst, against 332 and 1467 this way (the top1465 set: 38 and
-// 565 against 22 and 237); favouring cells whose peers can take its digits saved a little more on
-// the hardest puzzles and lost as much on the 17-digit ones.
-int BranchCell(const Board& s) {
-    int best = -1, bestScore = -1;
+// Boards a search may still visit, and what it learns on the way: how often placing a digit into
+// each cell failed at once. Every search here is complete within its budget, so an answer given
+// within budget is exact; a search over budget says nothing.
+struct Effort {
+    long nodes = 0;
+    long cap;
+    std::uint32_t* failed;  // per cell, shared by the searches of one solve
+    bool Spend() { return ++nodes > cap; }
+};
+
+constexpr int kOver = -1;
+constexpr long kUnbounded = LONG_MAX;
+
+// A round's budget four times the last, stopping short of overflow (a long is 32 bits on Windows).
+constexpr long Grown(long cap) { return cap <= kUnbounded / 4 ? cap * 4 : kUnbounded; }
+
+// The pending cell to branch on. Cells where a placement has failed at once before come first:
+// the search has met a contradiction there, and branching near it proves a hopeless board in a few
+// boards where choosing by the board alone goes on splitting an unrelated corner (a 22-digit board
+// without completion took 640,000 boards to count, 2,636 this way; the forum-hardest puzzles 98,817
+// in total instead of 75,427, the worst 1,532 instead of 773). Of the cells with two digits, the
+// one failed most, then the one that sees the most pending cells, as its digit settles most
+// elsewhere; else the cell with the most failures for its digits. Taking the first cell with two
+// digits instead was tried: on the forum-hardest puzzles counting to two took 532 boards on average
+// and 1831 at worst, against 332 and 1467 with the pending peers alone.
+int BranchCell(const Board& s, const std::uint32_t* failed) {
+    int best = -1;
+    long bestScore = -1;
     for (int band = 0; band < 3; ++band) {
         const Word open = s.pending[band];
         if (open == 0) continue;
@@ -397,59 +418,25 @@ int BranchCell(const Board& s) {
         CellsSeen(s.cand[band], ones, twos, threes);
         for (Word m = open & twos & ~threes; m != 0; m &= m - 1) {
             const int k = band * 27 + std::countr_zero(m);
-            int score = 0;
+            long score = static_cast<long>(failed[k]) * 64;
             for (int b = 0; b < 3; ++b) score += BandBits(kCells.peers[k][b] & s.pending[b]);
             if (score > bestScore) bestScore = score, best = k;
         }
     }
     if (best >= 0) return best;
-    int bestN = 10;
+    // Failures per digit, compared by cross-multiplying: (failed + 1) / digits, greatest first.
+    long bestN = 1;
     for (int band = 0; band < 3; ++band)
         for (Word m = s.pending[band]; m != 0; m &= m - 1) {
-            const int i = std::countr_zero(m);
-            int n = 0;
+            const int i = std::countr_zero(m), k = band * 27 + i;
+            long n = 0;
             for (int d = 0; d < 9; ++d) n += s.cand[band][d] >> i & 1;
-            if (n < bestN) {
+            if (best < 0 || (static_cast<long>(failed[k]) + 1) * bestN > (static_cast<long>(failed[best]) + 1) * n) {
                 bestN = n;
-                best = band * 27 + i;
+                best = k;
             }
         }
     return best;
-}
-
-// A digit and a row, column or box that lacks it with the fewest places for it (two, if some unit
-// has two), the places into `places`; returns how many.
-int FewestPlaces(const Board& s, int& digit, int places[9]) {
-    int bestN = 10, bestUnit = -1;
-    for (int d = 0; d < 9 && bestN > 2; ++d) {
-        for (int band = 0; band < 3; ++band) {
-            const Word m = s.cand[band][d];
-            for (int r = 0; r < 3; ++r) {
-                const int n = Bits(m >> (9 * r) & kRow);
-                if (n >= 2 && n < bestN) bestN = n, bestUnit = band * 3 + r, digit = d;
-            }
-            for (int x = 0; x < 3; ++x) {
-                const int n = BandBits(m & kBox[x]);
-                if (n >= 2 && n < bestN) bestN = n, bestUnit = 18 + band * 3 + x, digit = d;
-            }
-        }
-        for (int c = 0; c < 9; ++c) {
-            int n = 0;
-            for (int band = 0; band < 3; ++band) {
-                const Word v = s.cand[band][d] >> c;
-                n += static_cast<int>((v & 1) + (v >> 9 & 1) + (v >> 18 & 1));
-            }
-            if (n >= 2 && n < bestN) bestN = n, bestUnit = 9 + c, digit = d;
-        }
-    }
-    if (bestUnit < 0) return 0;
-    int n = 0;
-    for (int k = 0; k < 81; ++k) {
-        const int r = k / 9, c = k % 9, x = 18 + (r / 3) * 3 + c / 3;
-        if ((r == bestUnit || 9 + c == bestUnit || x == bestUnit) && (s.cand[kCells.band[k]][digit] & kCells.bit[k]))
-            places[n++] = k;
-    }
-    return n;
 }
 
 unsigned DigitsOf(const Board& s, int k) {
@@ -484,16 +471,6 @@ bool Matched(const Board& s) {
     return true;
 }
 
-// Boards a search may still visit. Every search here is complete within its budget, so an answer
-// given within budget is exact; a search over budget says nothing.
-struct Effort {
-    long nodes = 0;
-    long cap;
-    bool Spend() { return ++nodes > cap; }
-};
-
-constexpr int kOver = -1;
-
 // The first round's budget for Ordered, in boards visited, and Walk's share of each round. Walk
 // asks one question per digit below the completion it holds, so on nearly empty boards it needs
 // several hundred boards where Ordered either finds the answer in a hundred or loses itself:
@@ -512,52 +489,29 @@ constexpr long kOrderedFirst = 64;
 
 constexpr long kWalkShare = 4;
 
-// The placements that one of which must hold, to branch on: the digits of a cell with the fewest or,
-// when that is more than two, the places of a digit in a unit with fewer places for it. On sparse
-// boards cells keep many digits while a unit may have two places left for one of them; branching
-// there proves hopeless boards in a few dozen boards visited where cells alone took thousands.
-struct Choice {
-    int n = 0;
-    int cell[9], digit[9];
-};
-
-Choice Branch(const Board& s) {
-    Choice c;
-    const int k = BranchCell(s);
-    const unsigned digits = DigitsOf(s, k);
-    if (Bits(digits) > 2) {
-        int d = 0, places[9];
-        const int n = FewestPlaces(s, d, places);
-        if (n > 0 && n < Bits(digits)) {
-            for (int i = 0; i < n; ++i) c.cell[i] = places[i], c.digit[i] = d;
-            c.n = n;
-            return c;
-        }
-    }
-    for (unsigned m = digits; m != 0; m &= m - 1) c.cell[c.n] = k, c.digit[c.n++] = std::countr_zero(m);
-    return c;
-}
-
-// Completions of `s` up to `limit`, the first one found into `first`.
-int CountFrom(Board& s, int limit, Board* first, Effort& effort) {
+// Completions of `s` up to `limit`, the first one found into `first`. `root`: the first board of a
+// count, where each unit's cells are matched to digits.
+int CountFrom(Board& s, int limit, Board* first, Effort& effort, bool root) {
     if (effort.Spend()) return kOver;
     if (!Propagate(s)) return 0;
     if (Solved(s)) {
         if (first) *first = s;
         return 1;
     }
-    // The matching costs as much as a board or two, so it runs on the first board only, where sparse
-    // boards without completion show their flaw: it brought the worst of them from 2140 boards to 118.
-    // Running it on every board of counts past 256 (or 1024) boards changed nothing on those and
-    // cost the forum-hardest puzzles an eighth more instructions.
-    if (effort.nodes == 1 && !Matched(s)) return 0;
-    const Choice c = Branch(s);
+    // The matching costs as much as a board or two, so it runs where a count starts, where sparse
+    // boards without completion show their flaw: it brought the worst of them from 2140 boards to
+    // 118, and a board with several completions whose walk asks many counts from 6.3 million to 722.
+    // Running it on every board cost the forum-hardest puzzles three times the time for 1 % fewer boards.
+    if (root && !Matched(s)) return 0;
+    const int k = BranchCell(s, effort.failed);
     int found = 0;
-    for (int i = 0; i < c.n; ++i) {
+    for (unsigned m = DigitsOf(s, k); m != 0; m &= m - 1) {
         Board t = s;
-        Place(t, c.cell[i], c.digit[i]);
-        const int r = CountFrom(t, limit - found, found == 0 ? first : nullptr, effort);
+        Place(t, k, std::countr_zero(m));
+        const long before = effort.nodes;
+        const int r = CountFrom(t, limit - found, found == 0 ? first : nullptr, effort, false);
         if (r == kOver) return kOver;
+        if (r == 0 && effort.nodes - before == 1) ++effort.failed[k];
         if ((found += r) >= limit) break;
     }
     return found;
@@ -596,7 +550,7 @@ int Walk(const Board& b, const int* order, int count, Board& best, Effort& effor
         for (unsigned m = below; m != 0; m &= m - 1) {
             Board t = s;
             Place(t, k, std::countr_zero(m));
-            const int r = CountFrom(t, 1, &best, effort);
+            const int r = CountFrom(t, 1, &best, effort, true);
             if (r == kOver) return kOver;
             if (r == 1) break;
         }
@@ -659,8 +613,9 @@ Start Begin(const Word open[3], const unsigned usedIn[3][9], Board& s) {
 
 int Count(const Board& b, int limit, Board* first, long& nodes) {
     Board s = b;
-    Effort effort{0, -1UL >> 1};
-    const int r = CountFrom(s, limit, first, effort);
+    std::uint32_t failed[81] = {};
+    Effort effort{0, kUnbounded, failed};
+    const int r = CountFrom(s, limit, first, effort, true);
     nodes += effort.nodes;
     return r;
 }
@@ -674,29 +629,30 @@ int Count(const Board& b, int limit, Board* first, long& nodes) {
 // tried: on hard puzzles with one completion the repeated counts cost a fifth more nodes on average
 // and twice as many on the worst, more than the boards with several completions gained.)
 bool Least(const Board& b, const int* order, int count, Board& out, long& nodes) {
+    std::uint32_t failed[81] = {};
     Board s = b, any;
     {
-        Effort first{0, kOrderedFirst};
+        Effort first{0, kOrderedFirst, failed};
         const int r = Ordered(s, order, count, 0, out, first);
         nodes += first.nodes;
         if (r != kOver) return r == 1;
         s = b;
     }
-    Effort counting{0, -1UL >> 1};
-    const int found = CountFrom(s, 2, &any, counting);
+    Effort counting{0, kUnbounded, failed};
+    const int found = CountFrom(s, 2, &any, counting, true);
     nodes += counting.nodes;
     if (found < 2) {
         out = any;
         return found == 1;
     }
-    for (long cap = kFirstBudget;; cap *= 4) {
+    for (long cap = kFirstBudget;; cap = Grown(cap)) {
         s = b;
-        Effort ordered{0, cap};
+        Effort ordered{0, cap, failed};
         const int r = Ordered(s, order, count, 0, out, ordered);
         nodes += ordered.nodes;
         if (r != kOver) return r == 1;
         Board walked = any;
-        Effort walking{0, cap * kWalkShare};
+        Effort walking{0, cap <= kUnbounded / kWalkShare ? cap * kWalkShare : kUnbounded, failed};
         const int w = Walk(b, order, count, walked, walking);
         nodes += walking.nodes;
         if (w == 1) {
