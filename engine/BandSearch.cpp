@@ -2,11 +2,14 @@
 #include "engine/BandSearch.h"
 
 #include <bit>
-#include <climits>
 
 #include "engine/BitMatching.h"
+#include "engine/SearchKit.h"
 
-#if defined(__SSE2__)
+// The SSE2 loops where the CPU has SSE2, unless the build asks for the plain ones (so that a build on
+// x86-64, where every CPU has SSE2, can test them too).
+#if defined(__SSE2__) && !defined(KELVORA_PORTABLE_SEARCH)
+#define KELVORA_BAND_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -15,15 +18,6 @@ namespace {
 
 using Word = std::uint32_t;
 
-// popcount of a 9-bit mask, by table: the engine may not assume the CPU has an instruction for it.
-struct BitCounts {
-    std::uint8_t n[512];
-    constexpr BitCounts() : n{} {
-        for (int m = 1; m < 512; ++m) n[m] = static_cast<std::uint8_t>(n[m >> 1] + (m & 1));
-    }
-};
-constexpr BitCounts kBitCounts;
-inline int Bits(unsigned m) { return kBitCounts.n[m]; }
 inline int BandBits(Word m) { return Bits(m & 0x1FF) + Bits(m >> 9 & 0x1FF) + Bits(m >> 18); }
 constexpr bool Single(Word m) { return m != 0 && (m & (m - 1)) == 0; }
 
@@ -51,26 +45,15 @@ struct Cells {
 };
 constexpr Cells kCells;
 
-// The cells of each unit: rows 0-8, columns 9-17, boxes 18-26.
-struct UnitCells {
-    std::uint8_t at[27][9];
-    constexpr UnitCells() : at{} {
-        for (int i = 0; i < 9; ++i)
-            for (int j = 0; j < 9; ++j) {
-                at[i][j] = static_cast<std::uint8_t>(i * 9 + j);
-                at[9 + i][j] = static_cast<std::uint8_t>(j * 9 + i);
-                at[18 + i][j] = static_cast<std::uint8_t>(((i / 3) * 3 + j / 3) * 9 + (i % 3) * 3 + j % 3);
-            }
-    }
-};
-constexpr UnitCells kUnitCells;
 
 // The crossings of a band's rows with its boxes as nine bits, row * 3 + box: `of` gives a row's three
 // crossings that hold a place (from its nine cells), `cells` turns crossings back into cells, `shrink`
 // removes the crossings that pointing and claiming rule out. A row whose places lie in one box puts
 // the digit in that box, so the box's other rows lose it; a box whose places lie in one row puts it in
 // that row, so the row's other boxes lose it. Repeated until nothing changes; bit 9 marks a row or box
-// that lost every place, which cannot be: a row or box with places still lacks the digit.
+// that lost every place (kEmptied), which cannot be: a row or box with places still lacks the digit.
+constexpr int kEmptied = 0x200;
+
 constexpr int Transpose(int m) {
     int t = 0;
     for (int i = 0; i < 9; ++i)
@@ -83,13 +66,10 @@ struct Crossings {
     Word cells[512];
     std::uint16_t shrink[512];
     std::uint16_t shrinkByColumn[512];  // the same for a stack of three boxes, bits band * 3 + column % 3
-    std::uint8_t rows[512];  // rows of the band with some crossing left
-    constexpr Crossings() : of{}, cells{}, shrink{}, shrinkByColumn{}, rows{} {
+    constexpr Crossings() : of{}, cells{}, shrink{}, shrinkByColumn{} {
         for (int m = 0; m < 512; ++m) {
-            for (int x = 0; x < 3; ++x) {
+            for (int x = 0; x < 3; ++x)
                 if (m >> (3 * x) & 7) of[m] |= static_cast<std::uint8_t>(1 << x);
-                if (m >> (3 * x) & 7) rows[m] |= static_cast<std::uint8_t>(1 << x);
-            }
             for (int i = 0; i < 9; ++i)
                 if (m >> i & 1) cells[m] |= Word{7} << ((i / 3) * 9 + (i % 3) * 3);
             int p = m;
@@ -117,11 +97,11 @@ struct Crossings {
             const int rowsBefore = (m & 7 ? 1 : 0) | (m & 070 ? 2 : 0) | (m & 0700 ? 4 : 0);
             const int rowsAfter = (p & 7 ? 1 : 0) | (p & 070 ? 2 : 0) | (p & 0700 ? 4 : 0);
             const int boxesBefore = (m | m >> 3 | m >> 6) & 7, boxesAfter = (p | p >> 3 | p >> 6) & 7;
-            shrink[m] = static_cast<std::uint16_t>(p | (rowsBefore != rowsAfter || boxesBefore != boxesAfter ? 0x200 : 0));
+            shrink[m] = static_cast<std::uint16_t>(p | (rowsBefore != rowsAfter || boxesBefore != boxesAfter ? kEmptied : 0));
         }
         // In a stack the lines are columns and the boxes are the bands: the same rules, transposed.
         for (int m = 0; m < 512; ++m) {
-            const int lost = shrink[Transpose(m)] & 0x200;
+            const int lost = shrink[Transpose(m)] & kEmptied;
             shrinkByColumn[m] = static_cast<std::uint16_t>(Transpose(shrink[Transpose(m)] & 0x1FF) | lost);
         }
     }
@@ -147,8 +127,9 @@ struct RowShape {
 };
 constexpr RowShape kRowShape;
 
-constexpr Word kRow = 0x1FF;
-constexpr Word kBox[3] = {0x1C0E07, 0xE07038, 0x70381C0};
+constexpr Word kRow = 0x1FF;                                  // the band's first row
+constexpr Word kColumn = 1 | 1 << 9 | 1 << 18;                // the band's first column, a cell in each row
+constexpr Word kBox[3] = {0x1C0E07, 0xE07038, 0x70381C0};      // the band's three boxes, 3 x 3 cells each
 
 // Bits 27-29 of Board::dirty: some cell of the band lost a digit since the band's cells were looked at.
 constexpr Word kCellsOf(int band) { return Word{1} << (27 + band); }
@@ -168,7 +149,7 @@ void Place(Board& s, int k, int d) {
     // units here at each placement cost 2 % more instructions than the looks it saved.
     const int at = kCells.at[k];
     Word had = 0;
-#if defined(__SSE2__)
+#if defined(KELVORA_BAND_SSE2)
     // Four digits at a time where the CPU has SSE2 (every x86-64 does): the scalar loop below costs
     // the forum-hardest puzzles 1 % more instructions, and its chain of shifts more time.
     const __m128i cell = _mm_set1_epi32(static_cast<int>(bit));
@@ -214,7 +195,7 @@ void PlaceSingle(Board& s, int k, int d) {
 
 // The cells of a band that one or more of nine digits can take, two or more, and three or more.
 inline void CellsSeen(const Word cand[9], Word& ones, Word& twos, Word& threes) {
-#if defined(__SSE2__)
+#if defined(KELVORA_BAND_SSE2)
     // The digits four at a time, then the four lanes folded onto one: half the instructions of the
     // loop below, in a step that every round of propagation takes for each band.
     const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cand));
@@ -243,161 +224,172 @@ inline void CellsSeen(const Word cand[9], Word& ones, Word& twos, Word& threes) 
 #endif
 }
 
+// Places the band's cells that are down to one digit; false when a cell has none.
+bool PlaceCellSingles(Board& s, int band) {
+    const Word open = s.pending[band];
+    if (open == 0) return true;
+    Word ones, twos, threes;
+    CellsSeen(s.cand[band], ones, twos, threes);
+    if (open & ~ones) return false;
+    for (Word singles = open & ~twos; singles != 0; singles &= singles - 1) {
+        const int i = std::countr_zero(singles);
+        int d = 0;
+        while (d < 9 && !(s.cand[band][d] >> i & 1)) ++d;
+        if (d == 9) return false;  // lost its digit to a single placed just now
+        PlaceSingle(s, band * 27 + i, d);
+    }
+    return true;
+}
+
+// Places digit d where a row or box of the band that lacks it has one place left; false when one
+// has none. The rows and boxes with fewer than two places come from one table look-up a row: in
+// most bands there is none, and the band is done after these few operations.
+bool PlaceLoneInRowsAndBoxes(Board& s, int d, int band) {
+    Word m = s.cand[band][d];
+    const unsigned a0 = kRowShape.of[m & kRow], a1 = kRowShape.of[m >> 9 & kRow], a2 = kRowShape.of[m >> 18];
+    const unsigned manyInRow = a0 >> 6 | (a1 >> 6) << 1 | (a2 >> 6) << 2;
+    const unsigned manyInBox = ((a0 & a1) | (a2 & (a0 | a1)) | (a0 | a1 | a2) >> 3) & 7;
+    const unsigned loneRows = (s.need[d] >> (3 * band) & 7) & ~manyInRow;
+    const unsigned loneBoxes = (s.need[d] >> (18 + 3 * band) & 7) & ~manyInBox;
+    if ((loneRows | loneBoxes) == 0) return true;
+    for (unsigned r = loneRows; r != 0; r &= r - 1)
+        if ((m >> (9 * std::countr_zero(r)) & kRow) == 0) return false;
+    for (unsigned x = loneBoxes; x != 0; x &= x - 1)
+        if ((m & kBox[std::countr_zero(x)]) == 0) return false;
+    // A placement may settle another of them, so each is looked at again just before.
+    for (unsigned r = loneRows; r != 0; r &= r - 1) {
+        const Word row = m >> (9 * std::countr_zero(r)) & kRow;
+        if (Single(row)) {
+            Place(s, band * 27 + 9 * std::countr_zero(r) + std::countr_zero(row), d);
+            m = s.cand[band][d];
+        }
+    }
+    for (unsigned x = loneBoxes; x != 0; x &= x - 1) {
+        const Word box = m & kBox[std::countr_zero(x)];
+        if (Single(box)) {
+            Place(s, band * 27 + std::countr_zero(box), d);
+            m = s.cand[band][d];
+        }
+    }
+    return true;
+}
+
+// Places digit d where a column has one place left; false when a column lacking it has none. Each
+// band's three rows are folded onto nine bits, places seen once and twice; the first two bands side
+// by side in one 64-bit word, which saves a third of the work. Looking at the columns only with the
+// crossings, once the singles stand still, was tried: 2 % fewer instructions on top1465, 1 % more on
+// the forum-hardest puzzles.
+bool PlaceLoneInColumns(Board& s, int d) {
+    const std::uint64_t x = s.cand[0][d] | std::uint64_t{s.cand[1][d]} << 32, xh = x >> 9, xt = x >> 18;
+    constexpr std::uint64_t kRows2 = std::uint64_t{kRow} << 32 | kRow;
+    const std::uint64_t seen2 = (x | xh | xt) & kRows2, again2 = ((x & (xh | xt)) | (xh & xt)) & kRows2;
+    const Word m = s.cand[2][d], hi = m >> 9, top = m >> 18;
+    const Word s0 = static_cast<Word>(seen2), s1 = static_cast<Word>(seen2 >> 32), s2 = (m | hi | top) & kRow;
+    const Word ones = s0 | s1 | s2;
+    const Word twos = static_cast<Word>(again2 | again2 >> 32) | (((m & (hi | top)) | (hi & top)) & kRow) |
+                      (s0 & s1) | (s2 & (s0 | s1));
+    if ((s.need[d] >> 9 & kRow) & ~ones) return false;
+    for (Word cols = ones & ~twos; cols != 0; cols &= cols - 1) {
+        const int col = std::countr_zero(cols);
+        for (int band = 0; band < 3; ++band) {
+            const Word hit = s.cand[band][d] & (kColumn << col);
+            if (hit) {
+                Place(s, band * 27 + std::countr_zero(hit), d);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
 // Cells down to one digit, and digits with one place left in a unit that lacks them, are placed
-// until none is left; then the crossings of lines with boxes are narrowed for the digits that lost
-// places, and if that removed anything the singles go on. False when a cell or a lacking unit has
-// no place left. Singles are cheap and settle most of a puzzle by themselves, so they run first:
-// narrowing the crossings in the same pass as the singles, each time a digit had lost a place,
-// cost the 17-digit puzzles a third more instructions for the same result.
+// until none is left. The digits that were looked at are added to `crossed` (bit digit * 3 + band).
+bool PlaceSingles(Board& s, Word& crossed) {
+    while (s.dirty != 0) {
+        for (int band = 0; band < 3; ++band) {
+            if (!(s.dirty & kCellsOf(band))) continue;
+            s.dirty &= ~kCellsOf(band);
+            if (!PlaceCellSingles(s, band)) return false;
+        }
+        // Digits in order, skipping to the next one marked (placements mark more as they go).
+        for (int d = 0; d < 9; ++d) {
+            const Word later = (s.dirty & kEveryDigitBand) >> (3 * d);
+            if (later == 0) break;
+            d += std::countr_zero(later) / 3;
+            const Word mine = s.dirty >> (3 * d) & 7;
+            s.dirty &= ~(mine << (3 * d));
+            crossed |= mine << (3 * d);
+            for (int band = 0; band < 3; ++band)
+                if ((mine >> band & 1) && !PlaceLoneInRowsAndBoxes(s, d, band)) return false;
+            if (!PlaceLoneInColumns(s, d)) return false;
+        }
+    }
+    return true;
+}
+
+// Narrows digit d's crossings of rows with boxes in the band; false when a row or box loses its last place.
+bool NarrowRowCrossings(Board& s, int d, int band) {
+    const Word m = s.cand[band][d];
+    const int at = kCross.of[m & kRow] | kCross.of[m >> 9 & kRow] << 3 | kCross.of[m >> 18] << 6;
+    const int kept = kCross.shrink[at];
+    if (kept & kEmptied) return false;
+    if (kept != at) {
+        s.cand[band][d] = m & kCross.cells[kept];
+        s.dirty |= Word{1} << (3 * d + band) | kCellsOf(band);
+    }
+    return true;
+}
+
+// Narrows digit d's crossings of columns with boxes, stack by stack: the columns of each band that
+// hold a place, three bits a stack, narrowed as rows are, then spread back down the columns.
+bool NarrowColumnCrossings(Board& s, int d) {
+    Word across[3];
+    for (int band = 0; band < 3; ++band) {
+        const Word m = s.cand[band][d];
+        across[band] = (m | m >> 9 | m >> 18) & kRow;
+    }
+    Word keep[3] = {0, 0, 0};
+    bool narrowed = false;
+    for (int t = 0; t < 3; ++t) {
+        const int at = static_cast<int>((across[0] >> (3 * t) & 7) | (across[1] >> (3 * t) & 7) << 3 |
+                                        (across[2] >> (3 * t) & 7) << 6);
+        const int kept = kCross.shrinkByColumn[at];
+        if (kept & kEmptied) return false;
+        narrowed |= kept != at;
+        for (int band = 0; band < 3; ++band) keep[band] |= static_cast<Word>(kept >> (3 * band) & 7) << (3 * t);
+    }
+    if (narrowed)
+        for (int band = 0; band < 3; ++band) {
+            const Word m = s.cand[band][d], kept = m & (keep[band] * kColumn);
+            if (kept != m) {
+                s.cand[band][d] = kept;
+                s.dirty |= Word{1} << (3 * d + band) | kCellsOf(band);
+            }
+        }
+    return true;
+}
+
+// Singles until none is left; then the crossings of lines with boxes are narrowed for the digits
+// that lost places, and if that removed anything the singles go on. False when a cell or a lacking
+// unit has no place left. Singles are cheap and settle most of a puzzle by themselves, so they run
+// first: narrowing the crossings in the same pass as the singles, each time a digit had lost a
+// place, cost the 17-digit puzzles a third more instructions for the same result.
 bool Propagate(Board& s) {
-    Word crossed = 0;  // digit * 3 + band: lost places since its crossings were last narrowed
     for (;;) {
-        while (s.dirty != 0) {
-            for (int band = 0; band < 3; ++band) {
-                if (!(s.dirty & kCellsOf(band))) continue;
-                s.dirty &= ~kCellsOf(band);
-                const Word open = s.pending[band];
-                if (open == 0) continue;
-                Word ones, twos, threes;
-                CellsSeen(s.cand[band], ones, twos, threes);
-                if (open & ~ones) return false;
-                for (Word singles = open & ~twos; singles != 0; singles &= singles - 1) {
-                    const int i = std::countr_zero(singles);
-                    int d = 0;
-                    while (d < 9 && !(s.cand[band][d] >> i & 1)) ++d;
-                    if (d == 9) return false;  // lost its digit to a single placed just now
-                    PlaceSingle(s, band * 27 + i, d);
-                }
-            }
-            // Digits in order, skipping to the next one marked (placements mark more as they go).
-            for (int d = 0; d < 9; ++d) {
-                const Word later = (s.dirty & kEveryDigitBand) >> (3 * d);
-                if (later == 0) break;
-                d += std::countr_zero(later) / 3;
-                const Word mine = s.dirty >> (3 * d) & 7;
-                s.dirty &= ~(mine << (3 * d));
-                crossed |= mine << (3 * d);
-                for (int band = 0; band < 3; ++band) {
-                    if (!(mine >> band & 1)) continue;
-                    Word m = s.cand[band][d];
-                    // The rows and boxes that lack the digit and have fewer than two places for it,
-                    // from one table look-up a row; in most bands there is none, and the band is done
-                    // after these few operations.
-                    const unsigned a0 = kRowShape.of[m & kRow], a1 = kRowShape.of[m >> 9 & kRow], a2 = kRowShape.of[m >> 18];
-                    const unsigned manyInRow = a0 >> 6 | (a1 >> 6) << 1 | (a2 >> 6) << 2;
-                    const unsigned manyInBox = ((a0 & a1) | (a2 & (a0 | a1)) | (a0 | a1 | a2) >> 3) & 7;
-                    const unsigned lone = ((s.need[d] >> (3 * band) & 7) & ~manyInRow) << 3 |
-                                          ((s.need[d] >> (18 + 3 * band) & 7) & ~manyInBox);
-                    if (lone == 0) continue;
-                    for (unsigned r = lone >> 3; r != 0; r &= r - 1)
-                        if ((m >> (9 * std::countr_zero(r)) & kRow) == 0) return false;
-                    for (unsigned x = lone & 7; x != 0; x &= x - 1)
-                        if ((m & kBox[std::countr_zero(x)]) == 0) return false;
-                    // A placement may settle another of them, so each is looked at again just before.
-                    const unsigned loneRows = lone >> 3, loneBoxes = lone & 7;
-                    for (unsigned r = loneRows; r != 0; r &= r - 1) {
-                        const Word row = m >> (9 * std::countr_zero(r)) & kRow;
-                        if (Single(row)) {
-                            Place(s, band * 27 + 9 * std::countr_zero(r) + std::countr_zero(row), d);
-                            m = s.cand[band][d];
-                        }
-                    }
-                    for (unsigned x = loneBoxes; x != 0; x &= x - 1) {
-                        const Word box = m & kBox[std::countr_zero(x)];
-                        if (Single(box)) {
-                            Place(s, band * 27 + std::countr_zero(box), d);
-                            m = s.cand[band][d];
-                        }
-                    }
-                }
-                // Columns: each band's three rows folded onto nine bits, places seen once and twice;
-                // the first two bands side by side in one 64-bit word, which saves a third of the work.
-                // Looking at the columns only with the crossings, once the singles stand still, was
-                // tried: 2 % fewer instructions on top1465, 1 % more on the forum-hardest puzzles.
-                const std::uint64_t x = s.cand[0][d] | std::uint64_t{s.cand[1][d]} << 32, xh = x >> 9, xt = x >> 18;
-                constexpr std::uint64_t kRows2 = 0x1FF000001FF;
-                const std::uint64_t seen2 = (x | xh | xt) & kRows2, again2 = ((x & (xh | xt)) | (xh & xt)) & kRows2;
-                const Word m = s.cand[2][d], hi = m >> 9, top = m >> 18;
-                const Word s0 = static_cast<Word>(seen2), s1 = static_cast<Word>(seen2 >> 32), s2 = (m | hi | top) & kRow;
-                const Word ones = s0 | s1 | s2;
-                const Word twos = static_cast<Word>(again2 | again2 >> 32) | (((m & (hi | top)) | (hi & top)) & kRow) |
-                                  (s0 & s1) | (s2 & (s0 | s1));
-                if ((s.need[d] >> 9 & kRow) & ~ones) return false;
-                for (Word cols = ones & ~twos; cols != 0; cols &= cols - 1) {
-                    const int col = std::countr_zero(cols);
-                    for (int band = 0; band < 3; ++band) {
-                        const Word hit = s.cand[band][d] & (Word{0x40201} << col);
-                        if (hit) {
-                            Place(s, band * 27 + std::countr_zero(hit), d);
-                            break;
-                        }
-                    }
-                }
-            }
-        }
+        Word crossed = 0;  // digit * 3 + band: lost places since its crossings were last narrowed
+        if (!PlaceSingles(s, crossed)) return false;
         if (crossed == 0) return true;
-        for (Word left = crossed; left != 0;) {
-            const int d = std::countr_zero(left) / 3;
-            const Word mine = crossed >> (3 * d) & 7;
-            left &= ~(Word{7} << (3 * d));
-            // Rows against boxes, band by band.
-            for (int band = 0; band < 3; ++band) {
-                if (!(mine >> band & 1)) continue;
-                const Word m = s.cand[band][d];
-                const int at = kCross.of[m & kRow] | kCross.of[m >> 9 & kRow] << 3 | kCross.of[m >> 18] << 6;
-                const int left = kCross.shrink[at];
-                if (left & 0x200) return false;
-                if (left != at) {
-                    s.cand[band][d] = m & kCross.cells[left];
-                    s.dirty |= Word{1} << (3 * d + band) | kCellsOf(band);
-                }
-            }
-            // Columns against boxes, stack by stack: the columns of each band that hold a place, three
-            // bits a stack, narrowed as rows are, then spread back down the columns.
-            Word across[3];
-            for (int band = 0; band < 3; ++band) {
-                const Word m = s.cand[band][d];
-                across[band] = (m | m >> 9 | m >> 18) & kRow;
-            }
-            Word keep[3] = {0, 0, 0};
-            bool narrowed = false;
-            for (int t = 0; t < 3; ++t) {
-                const int at = static_cast<int>((across[0] >> (3 * t) & 7) | (across[1] >> (3 * t) & 7) << 3 |
-                                                (across[2] >> (3 * t) & 7) << 6);
-                const int left = kCross.shrinkByColumn[at];
-                if (left & 0x200) return false;
-                narrowed |= left != at;
-                for (int band = 0; band < 3; ++band) keep[band] |= static_cast<Word>(left >> (3 * band) & 7) << (3 * t);
-            }
-            if (narrowed)
-                for (int band = 0; band < 3; ++band) {
-                    const Word m = s.cand[band][d], kept = m & (keep[band] * 0x40201);
-                    if (kept != m) {
-                        s.cand[band][d] = kept;
-                        s.dirty |= Word{1} << (3 * d + band) | kCellsOf(band);
-                    }
-                }
+        for (Word digits = crossed; digits != 0;) {
+            const int d = std::countr_zero(digits) / 3;
+            const Word bands = crossed >> (3 * d) & 7;
+            digits &= ~(Word{7} << (3 * d));
+            for (int band = 0; band < 3; ++band)
+                if ((bands >> band & 1) && !NarrowRowCrossings(s, d, band)) return false;
+            if (!NarrowColumnCrossings(s, d)) return false;
         }
-        crossed = 0;
         if (s.dirty == 0) return true;
     }
 }
-
-// Boards a search may still visit, and what it learns on the way: how often placing a digit into
-// each cell failed at once. Every search here is complete within its budget, so an answer given
-// within budget is exact; a search over budget says nothing.
-struct Effort {
-    long nodes = 0;
-    long cap;
-    std::uint32_t* failed;  // per cell, shared by the searches of one solve
-    bool Spend() { return ++nodes > cap; }
-};
-
-constexpr int kOver = -1;
-constexpr long kUnbounded = LONG_MAX;
-
-// A round's budget four times the last, stopping short of overflow (a long is 32 bits on Windows).
-constexpr long Grown(long cap) { return cap <= kUnbounded / 4 ? cap * 4 : kUnbounded; }
 
 // The pending cell to branch on. Cells where a placement has failed at once before come first:
 // the search has met a contradiction there, and branching near it proves a hopeless board in a few
@@ -574,14 +566,15 @@ Start Begin(const Word open[3], const unsigned usedIn[3][9], Board& s) {
                                 kBox[0] | kBox[1] | kBox[2]};
     Word some[3] = {0, 0, 0};
     for (int d = 0; d < 9; ++d) {
-        const Word columns = usedIn[1][d] * Word{0x40201};
+        const Word columns = usedIn[1][d] * kColumn;
         Word cols = 0, rows = 0, boxes = 0;
         for (int b = 0; b < 3; ++b) {
             const Word m = open[b] & ~(kRows[usedIn[0][d] >> (3 * b) & 7] | columns | kBoxes[usedIn[2][d] >> (3 * b) & 7]);
             s.cand[b][d] = m;
             some[b] |= m;
             cols |= m | m >> 9 | m >> 18;
-            rows |= static_cast<Word>(kCross.rows[kCross.of[m & kRow] | kCross.of[m >> 9 & kRow] << 3 |
+            // The rows with a place: each row's three crossings folded onto one bit, by the same table.
+            rows |= static_cast<Word>(kCross.of[kCross.of[m & kRow] | kCross.of[m >> 9 & kRow] << 3 |
                                                   kCross.of[m >> 18] << 6])
                     << (3 * b);
             boxes |= static_cast<Word>((m & kBox[0]) != 0) << (3 * b) | static_cast<Word>((m & kBox[1]) != 0) << (3 * b + 1) |
@@ -601,7 +594,7 @@ Start Begin(const Word open[3], const unsigned usedIn[3][9], Board& s) {
         if (u < 9) {
             cells = Bits(open[u / 3] >> (9 * (u % 3)) & kRow);
         } else if (u < 18) {
-            for (int b = 0; b < 3; ++b) cells += BandBits(open[b] & (Word{0x40201} << (u - 9)));
+            for (int b = 0; b < 3; ++b) cells += BandBits(open[b] & (kColumn << (u - 9)));
         } else {
             cells = BandBits(open[(u - 18) / 3] & kBox[(u - 18) % 3]);
         }

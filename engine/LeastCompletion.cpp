@@ -8,17 +8,6 @@ namespace {
 
 using namespace fill;
 
-// Nodes a search may still visit. Every search here is complete within its budget, so an answer
-// given within budget is exact; a search over budget says nothing.
-struct Effort {
-    long nodes = 0;
-    long cap;
-    bool probe = false;  // probe every node of a board with spare digits in some unit
-    bool Spend() { return ++nodes > cap; }
-};
-
-constexpr int kOver = -1;
-
 // Every digit of every pending cell tried in turn; a digit whose placement fails at once is taken
 // away, until no more go. False when the state has no completion. Each trial counts as a node.
 // On boards whose units have spare digits this finds in a few nodes what the search below a
@@ -40,6 +29,9 @@ bool Probe(State& s, Effort& effort) {
     }
     return true;
 }
+
+// The first round's budget of the searches below; each round has four times the last's.
+constexpr long kFirstRound = 256;
 
 // Searches that stay below this many nodes never pay for EnoughRoom.
 constexpr long kEasySearch = 512;
@@ -112,7 +104,7 @@ int Branch(const State& s, int limit, State* first, Effort& effort) {
     };
     if (unit >= 0) {
         const Mask bit = static_cast<Mask>(1u << digit);
-        for (int c : kUnits.cells[unit])
+        for (int c : kUnitCells.at[unit])
             if ((s.cand[c] & bit) && !branch(c, bit)) break;
     } else {
         for (Mask m = s.cand[best]; m != 0; m &= m - 1)
@@ -152,7 +144,7 @@ int Completes(const State& t, State& best, Effort& effort) {
     const int r = Count(t, 1, &best, quick);
     effort.nodes += quick.nodes;
     if (r != kOver) return r;
-    Effort deep{effort.nodes, effort.cap, true};
+    Effort deep{effort.nodes, effort.cap, nullptr, true};
     const int deepR = Count(t, 1, &best, deep);
     effort.nodes = deep.nodes;
     return deepR;
@@ -194,14 +186,14 @@ void Digits(const State& s, int digits[81]) {
 bool LeastCompletion(const FillProblem& problem, const int* order, int count, int digits[81], long& nodes) {
     State s;
     if (!Start(problem, s)) return false;
-    for (long cap = 256;; cap *= 4) {
+    for (long cap = kFirstRound;; cap = Grown(cap)) {
         State best;
         Effort counting{0, cap};
         int found = Count(s, 2, &best, counting);
         nodes += counting.nodes;
         // A board with spare digits whose completions are not found quickly is often one with none.
         if (found == kOver && HasSpareUnit(s)) {
-            Effort probing{0, cap, true};
+            Effort probing{0, cap, nullptr, true};
             found = Count(s, 2, &best, probing);
             nodes += probing.nodes;
         }
@@ -234,12 +226,12 @@ bool LeastCompletion(const FillProblem& problem, const int* order, int count, in
 int CountFill(const FillProblem& problem, int limit, long& nodes) {
     State s;
     if (!Start(problem, s)) return 0;
-    for (long cap = 256;; cap *= 4) {
+    for (long cap = kFirstRound;; cap = Grown(cap)) {
         Effort counting{0, cap};
         int found = Count(s, limit, nullptr, counting);
         nodes += counting.nodes;
         if (found == kOver && HasSpareUnit(s)) {
-            Effort probing{0, cap, true};
+            Effort probing{0, cap, nullptr, true};
             found = Count(s, limit, nullptr, probing);
             nodes += probing.nodes;
         }

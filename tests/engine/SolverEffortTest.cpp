@@ -1,7 +1,12 @@
 // The solver keeps its pruning: the hardest boards of each kind are answered within a count of boards visited.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <string>
+
 #include "EngineTestKit.h"
+#include "engine/BoardText.h"
 #include "engine/LeastCompletion.h"
 #include "engine/Sudoku.h"
 
@@ -70,6 +75,45 @@ TEST(SolverEffort, HardestBoardsOfEachKindStayWithinTheirBudget) {
         EXPECT_LE(nodes, h.budget);
         // With the flags cleared the givens bind nothing, so only regular boards must obey the rules.
         if (h.solvable && !h.flagsCleared) { EXPECT_TRUE(CompletesTheGivens(board, out)); }
+    }
+}
+
+// The boards visited over the head of each puzzle set, against a bound a few per cent above today's
+// total: a lost pruning rule (crossings of lines with boxes no longer narrowed, say, or a worse
+// choice of branch cell) costs a third or more, and fails here, while a better rule passes. Each
+// bound is the total measured when it was set, plus 5 %, rounded up; lower it when a change
+// brings the totals down for good.
+struct SetTotal {
+    const char* set;
+    int boards;  // taken from the top of the file
+    long bound;
+};
+
+const SetTotal kSetTotals[] = {
+    // measured: 5,038; 27,905; 75,427; 2,001; 7,286; 24,251; 48,078
+    {"17clue", 2000, 5290},        {"top1465", 1465, 29300},
+    {"hardest1106", 375, 79200},   {"easy", 2000, 2110},
+    {"sparse_unsolvable", 500, 7650}, {"several_completions", 500, 25500},
+    {"nearly_empty", 500, 50500},
+};
+
+TEST(SolverEffort, BoardsVisitedOverEachSetStayNearTodaysTotal) {
+    for (const SetTotal& t : kSetTotals) {
+        SCOPED_TRACE(t.set);
+        std::ifstream in(std::string(KELVORA_BENCH_DATA) + "/" + t.set + ".txt");
+        ASSERT_TRUE(in) << "cannot read the set";
+        long total = 0;
+        int boards = 0;
+        for (std::string line; boards < t.boards && std::getline(in, line);) {
+            Sudoku board;
+            ASSERT_TRUE(kelvora::ReadBoard(line.substr(0, 81), board)) << line;
+            Sudoku out;
+            kelvora::SolveCounted(board, out, total);
+            ++boards;
+        }
+        EXPECT_EQ(boards, t.boards);
+        std::printf("%s: %d boards, %ld visited\n", t.set, boards, total);
+        EXPECT_LE(total, t.bound);
     }
 }
 
