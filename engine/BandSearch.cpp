@@ -391,15 +391,16 @@ bool Propagate(Board& s) {
     }
 }
 
-// The pending cell to branch on. Cells where a placement has failed at once before come first:
-// the search has met a contradiction there, and branching near it proves a hopeless board in a few
-// boards where choosing by the board alone goes on splitting an unrelated corner (a 22-digit board
-// without completion took 640,000 boards to count, 2,636 this way; the forum-hardest puzzles 98,817
-// in total instead of 75,427, the worst 1,532 instead of 773). Of the cells with two digits, the
-// one failed most, then the one that sees the most pending cells, as its digit settles most
-// elsewhere; else the cell with the most failures for its digits. Taking the first cell with two
-// digits instead was tried: on the forum-hardest puzzles counting to two took 532 boards on average
-// and 1831 at worst, against 332 and 1467 with the pending peers alone.
+// The pending cell to branch on. Cells where placements have failed before come first: the search
+// has met a contradiction there, and branching near it proves a hopeless board in a few boards
+// where choosing by the board alone goes on splitting an unrelated corner (a 22-digit board without
+// completion took 640,000 boards to count, 1,135 this way). Of the cells with two digits, the one
+// failed most, then the one that sees the most pending cells, as its digit settles most elsewhere;
+// else the cell with the most failures for its digits. Counting only placements that failed at
+// once was tried: 8 % fewer boards on the forum-hardest puzzles, but sparse boards without
+// completion took up to 12,189 where this takes 1,836. Taking the first cell with two digits
+// instead of the one with most pending peers was tried too: on the forum-hardest puzzles 532
+// boards on average and 1831 at worst, against 332 and 1467 (before failures were counted).
 int BranchCell(const Board& s, const std::uint32_t* failed) {
     int best = -1;
     long bestScore = -1;
@@ -500,10 +501,9 @@ int CountFrom(Board& s, int limit, Board* first, Effort& effort, bool root) {
     for (unsigned m = DigitsOf(s, k); m != 0; m &= m - 1) {
         Board t = s;
         Place(t, k, std::countr_zero(m));
-        const long before = effort.nodes;
         const int r = CountFrom(t, limit - found, found == 0 ? first : nullptr, effort, false);
         if (r == kOver) return kOver;
-        if (r == 0 && effort.nodes - before == 1) ++effort.failed[k];
+        if (r == 0) ++effort.failed[k];
         if ((found += r) >= limit) break;
     }
     return found;
@@ -551,6 +551,23 @@ int Walk(const Board& b, const int* order, int count, Board& best, Effort& effor
     }
     best = s;
     return 1;
+}
+
+// The count's first budget, in boards visited, doubled at each restart. A count starts again from
+// the top when it has run long, keeping what it learned of where placements fail: its first
+// choices are then made near the contradiction, and sparse boards without completion that took
+// up to 17,173 boards take 1,836. 1024 lets the forum-hardest puzzles (773 boards at most) finish
+// in the first round.
+constexpr long kFirstCount = 1024;
+
+int CountLearning(const Board& b, int limit, Board* first, std::uint32_t failed[81], long& nodes) {
+    for (long cap = kFirstCount;; cap = cap <= kUnbounded / 2 ? cap * 2 : kUnbounded) {
+        Board s = b;
+        Effort counting{0, cap, failed};
+        const int r = CountFrom(s, limit, first, counting, true);
+        nodes += counting.nodes;
+        if (r != kOver) return r;
+    }
 }
 
 }  // namespace
@@ -605,12 +622,8 @@ Start Begin(const Word open[3], const unsigned usedIn[3][9], Board& s) {
 }
 
 int Count(const Board& b, int limit, Board* first, long& nodes) {
-    Board s = b;
     std::uint32_t failed[81] = {};
-    Effort effort{0, kUnbounded, failed};
-    const int r = CountFrom(s, limit, first, effort, true);
-    nodes += effort.nodes;
-    return r;
+    return CountLearning(b, limit, first, failed, nodes);
 }
 
 // Counting to two settles boards with one completion or none, and on those it is the quickest
@@ -618,9 +631,9 @@ int Count(const Board& b, int limit, Board* first, long& nodes) {
 // completions are plentiful, Walk where Ordered would lose itself below a wrong digit, and neither
 // knows beforehand which case it is in; so both run with a budget that grows fourfold each round
 // until one answers, and the work stays within a small factor of the quicker one's. (Budgeting the
-// count as well, so that a count lost among hopeless branches cannot hold up the other two, was
-// tried: on hard puzzles with one completion the repeated counts cost a fifth more nodes on average
-// and twice as many on the worst, more than the boards with several completions gained.)
+// count below the others' rounds, restarting it from nothing, was tried: on hard puzzles with one
+// completion the repeated counts cost a fifth more nodes on average and twice as many on the worst.
+// It restarts on its own now, keeping what it learned, and only past a budget they rarely reach.)
 bool Least(const Board& b, const int* order, int count, Board& out, long& nodes) {
     std::uint32_t failed[81] = {};
     Board s = b, any;
@@ -631,9 +644,7 @@ bool Least(const Board& b, const int* order, int count, Board& out, long& nodes)
         if (r != kOver) return r == 1;
         s = b;
     }
-    Effort counting{0, kUnbounded, failed};
-    const int found = CountFrom(s, 2, &any, counting, true);
-    nodes += counting.nodes;
+    const int found = CountLearning(b, 2, &any, failed, nodes);
     if (found < 2) {
         out = any;
         return found == 1;

@@ -71,15 +71,19 @@ int Count(const State& s, int limit, State* first, Effort& effort) {
 
 // Count's branching step on a state with pending cells.
 int Branch(const State& s, int limit, State* first, Effort& effort) {
+    // The cell with the most failures for its digits, (failed + 1) / digits compared by cross-multiplying;
+    // with no failures yet, the first with the fewest digits.
+    const std::uint32_t* failed = effort.failed;
     int best = -1, bestN = 10;
     for (int k = 0; k < 81; ++k) {
         const Mask m = s.cand[k];
         if (m == 0) continue;
         const int n = Bits(m);
-        if (n < bestN) {
+        const long weight = failed ? static_cast<long>(failed[k]) + 1 : 1;
+        if (best < 0 || weight * bestN > (failed ? static_cast<long>(failed[best]) + 1 : 1) * n) {
             bestN = n;
             best = k;
-            if (n == 2) break;
+            if (n == 2 && !failed) break;
         }
     }
     int unit = -1, digit = 0;
@@ -96,7 +100,10 @@ int Branch(const State& s, int limit, State* first, Effort& effort) {
     int found = 0;
     auto branch = [&](int k, Mask bit) {
         State t = s;
-        if (!Assign(t, k, bit)) return true;
+        if (!Assign(t, k, bit)) {
+            if (failed) ++effort.failed[k];
+            return true;
+        }
         const int r = Count(t, limit - found, found == 0 ? first : nullptr, effort);
         if (r == kOver) return false;
         found += r;
@@ -140,11 +147,11 @@ int Ordered(const State& s, const int* order, int count, int i, State& out, Effo
 // of nodes.
 int Completes(const State& t, State& best, Effort& effort) {
     if (!HasSpareUnit(t)) return Count(t, 1, &best, effort);
-    Effort quick{0, kQuickTest};
+    Effort quick{0, kQuickTest, effort.failed};
     const int r = Count(t, 1, &best, quick);
     effort.nodes += quick.nodes;
     if (r != kOver) return r;
-    Effort deep{effort.nodes, effort.cap, nullptr, true};
+    Effort deep{effort.nodes, effort.cap, effort.failed, true};
     const int deepR = Count(t, 1, &best, deep);
     effort.nodes = deep.nodes;
     return deepR;
@@ -186,14 +193,15 @@ void Digits(const State& s, int digits[81]) {
 bool LeastCompletion(const FillProblem& problem, const int* order, int count, int digits[81], long& nodes) {
     State s;
     if (!Start(problem, s)) return false;
+    std::uint32_t failed[81] = {};
     for (long cap = kFirstRound;; cap = Grown(cap)) {
         State best;
-        Effort counting{0, cap};
+        Effort counting{0, cap, failed};
         int found = Count(s, 2, &best, counting);
         nodes += counting.nodes;
         // A board with spare digits whose completions are not found quickly is often one with none.
         if (found == kOver && HasSpareUnit(s)) {
-            Effort probing{0, cap, nullptr, true};
+            Effort probing{0, cap, failed, true};
             found = Count(s, 2, &best, probing);
             nodes += probing.nodes;
         }
@@ -203,7 +211,7 @@ bool LeastCompletion(const FillProblem& problem, const int* order, int count, in
             return true;
         }
         State least;
-        Effort ordered{0, cap};
+        Effort ordered{0, cap, failed};
         const int r = Ordered(s, order, count, 0, least, ordered);
         nodes += ordered.nodes;
         if (r == 0) return false;
@@ -212,7 +220,7 @@ bool LeastCompletion(const FillProblem& problem, const int* order, int count, in
             return true;
         }
         if (found == 2) {
-            Effort walking{0, cap};
+            Effort walking{0, cap, failed};
             const int walked = Walk(s, order, count, best, walking);
             nodes += walking.nodes;
             if (walked == 1) {
@@ -226,12 +234,13 @@ bool LeastCompletion(const FillProblem& problem, const int* order, int count, in
 int CountFill(const FillProblem& problem, int limit, long& nodes) {
     State s;
     if (!Start(problem, s)) return 0;
+    std::uint32_t failed[81] = {};
     for (long cap = kFirstRound;; cap = Grown(cap)) {
-        Effort counting{0, cap};
+        Effort counting{0, cap, failed};
         int found = Count(s, limit, nullptr, counting);
         nodes += counting.nodes;
         if (found == kOver && HasSpareUnit(s)) {
-            Effort probing{0, cap, nullptr, true};
+            Effort probing{0, cap, failed, true};
             found = Count(s, limit, nullptr, probing);
             nodes += probing.nodes;
         }

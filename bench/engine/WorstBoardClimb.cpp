@@ -8,7 +8,10 @@
 // least as many boards as before; after a long run without a gain it starts again from a new board.
 // Each output line is a board, the boards SolveCounted visits, and its best time of five in
 // microseconds, so the file reads as a puzzle set too (lines starting with # are comments).
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -183,10 +186,29 @@ const Family kFamilies[] = {
      [](const Sudoku&) { return true; }},
 };
 
+// Flags as text, for boards whose flags are not those of their digits: 243 characters, row flags of
+// digits 1-9 for rows 0-8, then columns, then boxes.
+std::string FlagText(const Sudoku& s) {
+    std::string out;
+    for (auto* table : {s.countRow, s.countCol, s.countGe})
+        for (int u = 0; u < 9; ++u)
+            for (int d = 1; d <= 9; ++d) out += table[u][d] ? '1' : '0';
+    return out;
+}
+
+// The board under evaluation, written to standard error by an alarm when the solver takes over
+// five seconds on it, so that a board the solver stalls on is never lost.
+char gCurrent[81 + 1 + 243 + 2];
+void SayCurrent(int) { [[maybe_unused]] const auto n = write(2, gCurrent, sizeof gCurrent - 1); }
+
 long Nodes(const Sudoku& s) {
+    const std::string text = kelvora::BoardText(s) + ' ' + FlagText(s) + '\n';
+    text.copy(gCurrent, sizeof gCurrent - 1);
+    alarm(5);
     Sudoku out;
     long nodes = 0;
     kelvora::SolveCounted(s, out, nodes);
+    alarm(0);
     return nodes;
 }
 
@@ -199,16 +221,6 @@ double BestMicros(const Sudoku& s) {
         best = std::min(best, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
     return best;
-}
-
-// Flags as text, for boards whose flags are not those of their digits: 243 characters, row flags of
-// digits 1-9 for rows 0-8, then columns, then boxes.
-std::string FlagText(const Sudoku& s) {
-    std::string out;
-    for (auto* table : {s.countRow, s.countCol, s.countGe})
-        for (int u = 0; u < 9; ++u)
-            for (int d = 1; d <= 9; ++d) out += table[u][d] ? '1' : '0';
-    return out;
 }
 
 double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
@@ -307,6 +319,7 @@ int CountFiles(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGALRM, SayCurrent);
     if (argc >= 3 && std::string(argv[1]) == "--count") return CountFiles(argc, argv);
     if (argc < 4 || argc > 5) {
         std::cerr << "usage: worst_board_climb FAMILY CPU_SECONDS SEED [OUT] | --count FILE...\nfamilies:";
