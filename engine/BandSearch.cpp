@@ -403,7 +403,7 @@ bool Propagate(Board& s) {
 // boards on average and 1831 at worst, against 332 and 1467 (before failures were counted).
 int BranchCell(const Board& s, const std::uint32_t* failed) {
     int best = -1;
-    long bestScore = -1;
+    std::int64_t bestScore = -1;
     for (int band = 0; band < 3; ++band) {
         const Word open = s.pending[band];
         if (open == 0) continue;
@@ -411,20 +411,20 @@ int BranchCell(const Board& s, const std::uint32_t* failed) {
         CellsSeen(s.cand[band], ones, twos, threes);
         for (Word m = open & twos & ~threes; m != 0; m &= m - 1) {
             const int k = band * 27 + std::countr_zero(m);
-            long score = static_cast<long>(failed[k]) * 64;
+            std::int64_t score = std::int64_t{failed[k]} * 64;
             for (int b = 0; b < 3; ++b) score += BandBits(kCells.peers[k][b] & s.pending[b]);
             if (score > bestScore) bestScore = score, best = k;
         }
     }
     if (best >= 0) return best;
     // Failures per digit, compared by cross-multiplying: (failed + 1) / digits, greatest first.
-    long bestN = 1;
+    std::int64_t bestN = 1;
     for (int band = 0; band < 3; ++band)
         for (Word m = s.pending[band]; m != 0; m &= m - 1) {
             const int i = std::countr_zero(m), k = band * 27 + i;
-            long n = 0;
+            std::int64_t n = 0;
             for (int d = 0; d < 9; ++d) n += s.cand[band][d] >> i & 1;
-            if (best < 0 || (static_cast<long>(failed[k]) + 1) * bestN > (static_cast<long>(failed[best]) + 1) * n) {
+            if (best < 0 || (std::int64_t{failed[k]} + 1) * bestN > (std::int64_t{failed[best]} + 1) * n) {
                 bestN = n;
                 best = k;
             }
@@ -495,7 +495,7 @@ int CountFrom(Board& s, int limit, Board* first, Effort& effort, bool root) {
     // boards without completion show their flaw: it brought the worst of them from 2140 boards to
     // 118, and a board with several completions whose walk asks many counts from 6.3 million to 722.
     // Running it on every board cost the forum-hardest puzzles three times the time for 1 % fewer boards.
-    if (root && !Matched(s)) return 0;
+    if ((root || effort.thorough) && !Matched(s)) return 0;
     const int k = BranchCell(s, effort.failed);
     int found = 0;
     for (unsigned m = DigitsOf(s, k); m != 0; m &= m - 1) {
@@ -532,19 +532,34 @@ int Ordered(Board& s, const int* order, int count, int i, Board& out, Effort& ef
 // Walks the fill order from `b`, of which `best` is a completion: each cell gets the least digit
 // under which the cells decided so far still admit a completion, asked of CountFrom one digit at a
 // time. `best` always agrees with the decided cells, so only digits below its own need asking.
-int Walk(const Board& b, const int* order, int count, Board& best, Effort& effort) {
-    Board s = b;
-    if (!Propagate(s)) return 0;
-    for (int i = 0; i < count && !Solved(s); ++i) {
-        const int k = order[i];
+// A walk over budget keeps its place: the next round goes on from the cell it stopped at, with the
+// digits it had already refuted there (starting over each round cost a board of 13 digits with
+// several completions 7,728 boards in all).
+struct WalkState {
+    Board s;
+    int i = 0;             // the cell of the fill order being decided
+    unsigned refuted = 0;  // digits of that cell under which no completion remains
+    bool begun = false;
+};
+
+int Walk(WalkState& w, const Board& b, const int* order, int count, Board& best, Effort& effort) {
+    Board& s = w.s;
+    if (!w.begun) {
+        s = b;
+        if (!Propagate(s)) return 0;
+        w.begun = true;
+    }
+    for (; w.i < count && !Solved(s); ++w.i, w.refuted = 0) {
+        const int k = order[w.i];
         if (s.digit[k] != 0) continue;
-        const unsigned below = DigitsOf(s, k) & ((1u << (best.digit[k] - 1)) - 1);
+        const unsigned below = DigitsOf(s, k) & ((1u << (best.digit[k] - 1)) - 1) & ~w.refuted;
         for (unsigned m = below; m != 0; m &= m - 1) {
             Board t = s;
             Place(t, k, std::countr_zero(m));
             const int r = CountFrom(t, 1, &best, effort, true);
             if (r == kOver) return kOver;
             if (r == 1) break;
+            w.refuted |= m & (~m + 1);
         }
         Place(s, k, best.digit[k] - 1);
         Propagate(s);  // cannot fail: best is a completion of s
@@ -556,14 +571,16 @@ int Walk(const Board& b, const int* order, int count, Board& best, Effort& effor
 // The count's first budget, in boards visited, doubled at each restart. A count starts again from
 // the top when it has run long, keeping what it learned of where placements fail: its first
 // choices are then made near the contradiction, and sparse boards without completion that took
-// up to 17,173 boards take 1,836. 1024 lets the forum-hardest puzzles (773 boards at most) finish
-// in the first round.
+// up to 17,173 boards take 1,663. After the first round every board's units are matched as well:
+// an 18-digit board whose flaw is a Hall set deep down took 50,172 boards without, 1,101 with.
+// 1024 lets the forum-hardest puzzles (993 boards at most) finish in the first round, so they
+// never pay for the matching, which costs three times the time of a board.
 constexpr long kFirstCount = 1024;
 
 int CountLearning(const Board& b, int limit, Board* first, std::uint32_t failed[81], long& nodes) {
     for (long cap = kFirstCount;; cap = cap <= kUnbounded / 2 ? cap * 2 : kUnbounded) {
         Board s = b;
-        Effort counting{0, cap, failed};
+        Effort counting{0, cap, failed, cap > kFirstCount};
         const int r = CountFrom(s, limit, first, counting, true);
         nodes += counting.nodes;
         if (r != kOver) return r;
@@ -649,15 +666,16 @@ bool Least(const Board& b, const int* order, int count, Board& out, long& nodes)
         out = any;
         return found == 1;
     }
+    WalkState walk;
+    Board walked = any;
     for (long cap = kFirstBudget;; cap = Grown(cap)) {
         s = b;
         Effort ordered{0, cap, failed};
         const int r = Ordered(s, order, count, 0, out, ordered);
         nodes += ordered.nodes;
         if (r != kOver) return r == 1;
-        Board walked = any;
         Effort walking{0, cap <= kUnbounded / kWalkShare ? cap * kWalkShare : kUnbounded, failed};
-        const int w = Walk(b, order, count, walked, walking);
+        const int w = Walk(walk, b, order, count, walked, walking);
         nodes += walking.nodes;
         if (w == 1) {
             out = walked;

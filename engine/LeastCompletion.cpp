@@ -65,7 +65,7 @@ int Count(const State& s, int limit, State* first, Effort& effort) {
     }
     if (effort.Spend()) return kOver;
     if (effort.nodes > kEasySearch && !EnoughRoom(s)) return 0;
-    if (effort.probe && HasSpareUnit(s)) return CountProbed(s, limit, first, effort);
+    if (effort.thorough && HasSpareUnit(s)) return CountProbed(s, limit, first, effort);
     return Branch(s, limit, first, effort);
 }
 
@@ -79,8 +79,8 @@ int Branch(const State& s, int limit, State* first, Effort& effort) {
         const Mask m = s.cand[k];
         if (m == 0) continue;
         const int n = Bits(m);
-        const long weight = failed ? static_cast<long>(failed[k]) + 1 : 1;
-        if (best < 0 || weight * bestN > (failed ? static_cast<long>(failed[best]) + 1 : 1) * n) {
+        const std::int64_t weight = failed ? std::int64_t{failed[k]} + 1 : 1;
+        if (best < 0 || weight * bestN > (failed ? std::int64_t{failed[best]} + 1 : 1) * n) {
             bestN = n;
             best = k;
             if (n == 2 && !failed) break;

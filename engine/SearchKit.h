@@ -36,7 +36,8 @@ struct Effort {
     long nodes = 0;
     long cap;
     std::uint32_t* failed = nullptr;  // band search: per cell, how often a placement there failed at once
-    bool probe = false;               // general search: probe every board that has a unit with spare digits
+    bool thorough = false;            // dearer checks at every board: the band search matches each unit's
+                                      // cells to digits, the general search probes boards with spare digits
     bool Spend() { return ++nodes > cap; }
 };
 

@@ -139,6 +139,12 @@ const Family kFamilies[] = {
     {"several_completions", [] { return FromFile("several_completions"); }},
     {"nearly_empty", [] { return FromFile("nearly_empty"); }},
     {"empty", [] { return std::vector<Sudoku>(1); }},
+    // The worst boards of the hill climb (WorstBoardClimb.cpp), family by family.
+    {"worst_several", [] { return FromFile("worst_several"); }},
+    {"worst_none", [] { return FromFile("worst_none"); }},
+    {"worst_unique", [] { return FromFile("worst_unique"); }},
+    {"worst_nearfull", [] { return FromFile("worst_nearfull"); }},
+    {"worst_typedover", [] { return FromFile("worst_typedover"); }},
     {"stale_flags", StaleFlags},
     {"cleared_flags", ClearedFlags},
 };
