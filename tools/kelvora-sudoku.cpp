@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/BoardText.h"
 #include "engine/Sudoku.h"
 
 namespace {
@@ -185,24 +186,18 @@ private:
 // Reads one puzzle line into a board entered cell by cell, as the solver screen enters tiles.
 // Returns the reason when the line is not a puzzle.
 std::optional<std::string> ParsePuzzle(std::string_view line, Sudoku& board) {
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char ch = line[i];
-        if ((ch < '0' || ch > '9') && ch != '.') {
-            // The whole character when it is well-formed UTF-8, else the byte alone.
-            std::size_t len = 1;
-            while (len < 4 && i + len < line.size() && (static_cast<unsigned char>(line[i + len]) & 0xC0) == 0x80)
-                ++len;
-            std::string shown = Escape(line.substr(i, len));
-            if (shown.find("\\x") != std::string::npos) shown = Escape(line.substr(i, 1));
-            // Everything before it is a cell, one byte each: the column is the byte's position.
-            return "unexpected character '" + shown + "' at column " + std::to_string(i + 1) +
-                   " (cells are 1-9, 0 or .)";
-        }
+    if (const int at = kelvora::FirstNonCell(line); at >= 0) {
+        const auto i = static_cast<std::size_t>(at);
+        // The whole character when it is well-formed UTF-8, else the byte alone.
+        std::size_t len = 1;
+        while (len < 4 && i + len < line.size() && (static_cast<unsigned char>(line[i + len]) & 0xC0) == 0x80) ++len;
+        std::string shown = Escape(line.substr(i, len));
+        if (shown.find("\\x") != std::string::npos) shown = Escape(line.substr(i, 1));
+        // Everything before it is a cell, one byte each: the column is the byte's position.
+        return "unexpected character '" + shown + "' at column " + std::to_string(i + 1) + " (cells are 1-9, 0 or .)";
     }
-    if (line.size() != 81) return "expected 81 cells (1-9, 0 or .), found " + std::to_string(line.size());
-    board.Clear();
-    for (int k = 0; k < 81; ++k)
-        if (line[k] >= '1' && line[k] <= '9') board.Insert(k / 9, k % 9, line[k] - '0');
+    if (!kelvora::ReadBoard(line, board))
+        return "expected 81 cells (1-9, 0 or .), found " + std::to_string(line.size());
     return std::nullopt;
 }
 
