@@ -115,6 +115,38 @@ FaceRef lookUp(const std::string& family) {
     return FaceRef{};
 }
 
+bool hasInk(SDL_Surface* s) {
+    bool ink = false;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h && !ink; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w && !ink; ++x) ink = (row[x] >> 24) != 0;
+    }
+    SDL_UnlockSurface(s);
+    return ink;
+}
+
+// Whether the face draws, each with some ink, the glyphs it maps for a few of the game's characters, and maps at
+// least one. A file whose tables are damaged (a byte of the glyph table's directory entry flipped) still opens and
+// names its faces, and then draws every character as nothing, or fails on every one: the game showed no text.
+bool drawsItsGlyphs(TTF_Font* font, bool chinese) {
+    static const Uint32 latin[] = {'K', 'e', 'l', 'v', 'o', 'r', 'a'};
+    static const Uint32 han[] = {0x4E2D, 0x6570, 0x72EC, 0x6E38};  // 中数独游, as a Chinese face is told by
+    int drawn = 0;
+    const auto draws = [&](const auto& points) {
+        for (const Uint32 point : points) {
+            if (!TTF_GlyphIsProvided32(font, point)) continue;
+            SDL_Surface* s = TTF_RenderGlyph32_Blended(font, point, SDL_Color{255, 255, 255, 255});
+            const bool inked = s && hasInk(s);
+            if (s) SDL_FreeSurface(s);
+            if (!inked) return false;
+            ++drawn;
+        }
+        return true;
+    };
+    return draws(latin) && (!chinese || draws(han)) && drawn > 0;
+}
+
 }  // namespace
 
 namespace fontsys {
@@ -225,12 +257,14 @@ int addfontresource(const char* path) {
     const std::string key = canonicalKey(path);
     RegisteredFile file{key, path, fontsys::facesOf(key)};
     if (file.faces.empty()) return 0;
-    // fontconfig reads the names alone; a face that the renderer cannot open would only show as missing text later.
+    // fontconfig reads the names alone; a face that the renderer cannot open, or whose glyphs it cannot draw,
+    // would only show as missing text later.
     ensureTtf();
     for (const auto& face : file.faces) {
-        TTF_Font* font = TTF_OpenFontIndex(path, 12, face.index);
-        if (!font) return 0;
-        TTF_CloseFont(font);
+        TTF_Font* font = TTF_OpenFontIndex(path, 24, face.index);
+        const bool draws = font && drawsItsGlyphs(font, face.chinese);
+        if (font) TTF_CloseFont(font);
+        if (!draws) return 0;
     }
     if (!fontsys::registerFile(file.key)) return 0;
     auto& files = state().files;
