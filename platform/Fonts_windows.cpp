@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <map>
 #include "platform/FontSystem.h"
-#include "platform/WinText.h"
+#include "platform/WideText_windows.h"
 
 namespace kit::fontsys {
 namespace {
