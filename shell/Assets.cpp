@@ -25,7 +25,7 @@ std::optional<AssetFault> CheckAssets(const std::filesystem::path& base) {
         }
         // A damaged picture of the right length would otherwise show as a single black pixel; the font is tried
         // when it is registered.
-        if (i != 12 && !imagedecodes(path.string().c_str()))
+        if (i != kFontAsset && !imagedecodes(path.string().c_str()))
             return AssetFault{file, "damaged: cannot be decoded as a picture"};
     }
     return std::nullopt;
