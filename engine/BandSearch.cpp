@@ -344,10 +344,10 @@ bool Propagate(Board& s) {
                 if (!(mine >> band & 1)) continue;
                 const Word m = s.cand[band][d];
                 const int at = kCross.of[m & kRow] | kCross.of[m >> 9 & kRow] << 3 | kCross.of[m >> 18] << 6;
-                const int left = kCross.shrink[at];
-                if (left & 0x200) return false;
-                if (left != at) {
-                    s.cand[band][d] = m & kCross.cells[left];
+                const int stays = kCross.shrink[at];
+                if (stays & 0x200) return false;
+                if (stays != at) {
+                    s.cand[band][d] = m & kCross.cells[stays];
                     s.dirty |= Word{1} << (3 * d + band) | kCellsOf(band);
                 }
             }
@@ -363,10 +363,10 @@ bool Propagate(Board& s) {
             for (int t = 0; t < 3; ++t) {
                 const int at = static_cast<int>((across[0] >> (3 * t) & 7) | (across[1] >> (3 * t) & 7) << 3 |
                                                 (across[2] >> (3 * t) & 7) << 6);
-                const int left = kCross.shrinkByColumn[at];
-                if (left & 0x200) return false;
-                narrowed |= left != at;
-                for (int band = 0; band < 3; ++band) keep[band] |= static_cast<Word>(left >> (3 * band) & 7) << (3 * t);
+                const int stays = kCross.shrinkByColumn[at];
+                if (stays & 0x200) return false;
+                narrowed |= stays != at;
+                for (int band = 0; band < 3; ++band) keep[band] |= static_cast<Word>(stays >> (3 * band) & 7) << (3 * t);
             }
             if (narrowed)
                 for (int band = 0; band < 3; ++band) {
