@@ -9,7 +9,7 @@ build=${KELVORA_WINDOWS_BUILD:-$root/build-windows}
 # shellcheck source=packaging/cache.sh
 . "$here/../cache.sh"
 
-"$here/../install-packages.sh" cmake make pkg-config g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
+"$here/../install-packages.sh" cmake make pkg-config ccache g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
   binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest nsis
 prefix=$("$here/libraries.sh" | tail -n 1)
 # Held for the whole build, so that no run from another checkout removes the libraries meanwhile.
