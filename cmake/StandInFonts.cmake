@@ -35,10 +35,6 @@ add_custom_command(
   VERBATIM)
 add_custom_target(kelvora_fonts ALL DEPENDS ${stand_in_fonts})
 
-# Beside Source/: in the data folder on Linux (the launcher starts the game there), beside the program on Windows.
-if(WIN32)
-  set(stand_in_fonts_destination fonts)
-else()
-  set(stand_in_fonts_destination ${CMAKE_INSTALL_DATADIR}/kelvora/fonts)
-endif()
+# Beside Source/, in the folder that the platform file names (KELVORA_FONTS_INSTALL_DIR).
+string(CONFIGURE "${KELVORA_FONTS_INSTALL_DIR}" stand_in_fonts_destination @ONLY)
 install(FILES ${stand_in_fonts} DESTINATION ${stand_in_fonts_destination} COMPONENT game)
