@@ -1,6 +1,6 @@
 # Linux: the kit over the system's SDL2 family and fontconfig, a desktop install, and the Debian package.
 #
-# Every platform file defines the same four hooks, which the layers call where the target they add to exists
+# Every platform file defines the same five hooks, which the layers call where the target they add to exists
 # (see "The target system" in the top-level CMakeLists.txt). A platform's other files are named *_linux,
 # *_windows, *_posix... beside the shared ones, and only this file names them.
 
@@ -65,6 +65,10 @@ endfunction()
 macro(kelvora_platform_packages)
   include(${PROJECT_SOURCE_DIR}/packaging/debian/Package.cmake)
 endmacro()
+
+# What every program carries beyond its code: nothing on Linux. Called where a program other than the game is made.
+function(kelvora_platform_program target description)
+endfunction()
 
 # The tests that differ: child processes through POSIX calls, the installed Linux tree, the package's checks.
 # Called in tests/, after the shared test folders.

@@ -51,7 +51,16 @@ endfunction()
 macro(kelvora_platform_packages)
 endmacro()
 
-# Child processes through the Windows API; the installer has its own checks (packaging/windows/test.sh).
+# Every program carries a version record. Called where a program other than the game is made (tools/).
+function(kelvora_platform_program target description)
+  kelvora_windows_resources(${target} "${description}")
+endfunction()
+
+# Child processes through the Windows API; fonts named as Windows' own; a probe that reports the window from inside
+# a Wine desktop for e2e.window_fit. The installer has its own checks (packaging/windows/test.sh).
 function(kelvora_platform_tests)
   target_sources(kelvora_shell_tests PRIVATE shell/Child_windows.cpp)
+  target_sources(platform_test PRIVATE platform/WindowsFontsTest.cpp)
+  add_executable(window_probe e2e/window_probe_windows.cpp)
+  target_link_libraries(window_probe PRIVATE shell32)
 endfunction()
