@@ -33,8 +33,9 @@ bool Probe(State& s, Effort& effort) {
 // The first round's budget of the searches below; each round has four times the last's.
 constexpr long kFirstRound = 256;
 
-// Searches that stay below this many nodes never pay for EnoughRoom.
-constexpr long kEasySearch = 512;
+// Walk's share of each round, against Ordered's: on boards with hand-written flags Ordered rarely
+// finishes, and the walk with an equal share spent most of its rounds catching up.
+constexpr long kWalkShare = 4;
 
 // Nodes of plain search granted to one question of Walk before it is asked again with probing.
 // (16 and 256 were tried: hardly different on boards with spare digits.)
@@ -64,7 +65,10 @@ int Count(const State& s, int limit, State* first, Effort& effort) {
         return 1;
     }
     if (effort.Spend()) return kOver;
-    if (effort.nodes > kEasySearch && !EnoughRoom(s)) return 0;
+    // The count of room at every board: on boards with hand-written flags most branches die of a
+    // shortage that no unit shows, and checking only once a search passed 512 boards left one such
+    // board at 280,000 boards (172,000 once the count knew bands and stacks), 141,000 this way.
+    if (!EnoughRoom(s)) return 0;
     if (effort.thorough && HasSpareUnit(s)) return CountProbed(s, limit, first, effort);
     return Branch(s, limit, first, effort);
 }
@@ -130,7 +134,7 @@ int Ordered(const State& s, const int* order, int count, int i, State& out, Effo
         return 1;
     }
     if (effort.Spend()) return kOver;
-    if (effort.nodes > kEasySearch && !EnoughRoom(s)) return 0;
+    if (!EnoughRoom(s)) return 0;
     const int k = order[i];
     for (Mask m = s.cand[k]; m != 0; m &= m - 1) {
         State t = s;
@@ -157,22 +161,38 @@ int Completes(const State& t, State& best, Effort& effort) {
     return deepR;
 }
 
-// Walks the fill order from `s`, a state with several completions of which `best` is one: each cell
-// gets the least digit under which the decided cells still admit a completion. `best` always agrees
-// with the decided cells, so only digits below its own need a search, and one that succeeds
+// Walks the fill order from `start`, a state with several completions of which `best` is one: each
+// cell gets the least digit under which the decided cells still admit a completion. `best` always
+// agrees with the decided cells, so only digits below its own need a search, and one that succeeds
 // replaces it. This asks Count about one digit at a time, where Ordered may wander long below a
-// wrong digit.
-int Walk(State s, const int* order, int count, State& best, Effort& effort) {
-    for (int i = 0; i < count && s.pending > 0; ++i) {
-        const int k = order[i];
+// wrong digit. A walk over budget keeps its place, as the band search's does: the next round goes on
+// from the cell it stopped at, with the digits already refuted there (starting over each round cost
+// boards with hand-written flags a fifth of their boards).
+struct WalkState {
+    State s;
+    int i = 0;         // the cell of the fill order being decided
+    Mask refuted = 0;  // digits of that cell under which no completion remains
+    bool begun = false;
+};
+
+int Walk(WalkState& w, const State& start, const int* order, int count, State& best, Effort& effort) {
+    State& s = w.s;
+    if (!w.begun) {
+        s = start;
+        w.begun = true;
+    }
+    for (; w.i < count && s.pending > 0; ++w.i, w.refuted = 0) {
+        const int k = order[w.i];
         if (s.cand[k] == 0) continue;
         const Mask mine = static_cast<Mask>(1u << (best.digit[k] - 1));
-        for (Mask m = s.cand[k] & static_cast<Mask>(mine - 1); m != 0; m &= m - 1) {
+        for (Mask m = s.cand[k] & static_cast<Mask>(mine - 1) & static_cast<Mask>(~w.refuted); m != 0; m &= m - 1) {
             State t = s;
-            if (!Assign(t, k, Lowest(m))) continue;
-            const int r = Completes(t, best, effort);
-            if (r == kOver) return kOver;
-            if (r == 1) break;
+            if (Assign(t, k, Lowest(m))) {
+                const int r = Completes(t, best, effort);
+                if (r == kOver) return kOver;
+                if (r == 1) break;
+            }
+            w.refuted |= Lowest(m);
         }
         Assign(s, k, static_cast<Mask>(1u << (best.digit[k] - 1)));
     }
@@ -194,6 +214,9 @@ bool LeastCompletion(const FillProblem& problem, const int* order, int count, in
     State s;
     if (!Start(problem, s)) return false;
     std::uint32_t failed[81] = {};
+    WalkState walk;
+    State walked;  // the completion the walk holds, once the count has found two
+    bool walking = false;
     for (long cap = kFirstRound;; cap = Grown(cap)) {
         State best;
         Effort counting{0, cap, failed};
@@ -220,11 +243,12 @@ bool LeastCompletion(const FillProblem& problem, const int* order, int count, in
             return true;
         }
         if (found == 2) {
-            Effort walking{0, cap, failed};
-            const int walked = Walk(s, order, count, best, walking);
-            nodes += walking.nodes;
-            if (walked == 1) {
-                Digits(best, digits);
+            if (!walking) walked = best, walking = true;
+            Effort steps{0, cap <= kUnbounded / kWalkShare ? cap * kWalkShare : kUnbounded, failed};
+            const int w = Walk(walk, s, order, count, walked, steps);
+            nodes += steps.nodes;
+            if (w == 1) {
+                Digits(walked, digits);
                 return true;
             }
         }
