@@ -749,7 +749,19 @@ int Count(const Board& b, int limit, Board* first, long& nodes) {
 // count below the others' rounds, restarting it from nothing, was tried: on hard puzzles with one
 // completion the repeated counts cost a fifth more nodes on average and twice as many on the worst.
 // It restarts on its own now, keeping what it learned, and only past a budget they rarely reach.)
-bool Least(const Board& b, const int* order, int count, Board& out, long& nodes) {
+bool Least(const Board& given, const int* order, int count, Board& out, long& nodes) {
+    // The board with its consequences drawn, and, unless singles solved it, its units narrowed by
+    // their matchings and its templates checked: every search below starts from there, and a board
+    // whose flaw these show is answered at once (checking them only where the count starts, after
+    // Ordered's first try, cost such boards 64 boards for nothing).
+    Board b = given;
+    ++nodes;
+    if (!Propagate(b)) return false;
+    if (Solved(b)) {
+        out = b;
+        return true;
+    }
+    if (!MatchAndPropagate(b) || !EveryDigitFits(b)) return false;
     std::uint32_t failed[81] = {};
     Board s = b, any;
     {
@@ -757,7 +769,6 @@ bool Least(const Board& b, const int* order, int count, Board& out, long& nodes)
         const int r = Ordered(s, order, count, 0, out, first);
         nodes += first.nodes;
         if (r != kOver) return r == 1;
-        s = b;
     }
     const int found = CountLearning(b, 2, &any, failed, nodes);
     if (found < 2) {
