@@ -37,6 +37,15 @@ constexpr long kFirstRound = 256;
 // finishes, and the walk with an equal share spent most of its rounds catching up.
 constexpr long kWalkShare = 4;
 
+// Room to spare (cells the digits could fill beyond the pending ones, by the count of room) under
+// which a board's digits are laid out whole, each in every way it can fill its share of the cells:
+// with little to spare, a digit short of its most cells leaves the others none, so placements that
+// cannot reach their share go. It costs tens of boards' time, so it runs only on boards with spare
+// units. On the hand-written-flag boards that the general search took longest on: below 1, 290,000
+// boards; below 2, 63,000; below 4, 298 (2,571 with the count alone narrowing, not the fill-order
+// search); 8 and more, the same boards for more time.
+constexpr int kPatternSlack = 4;
+
 // Nodes of plain search granted to one question of Walk before it is asked again with probing.
 // (16 and 256 were tried: hardly different on boards with spare digits.)
 constexpr long kQuickTest = 64;
@@ -55,6 +64,18 @@ int CountProbed(const State& s, int limit, State* first, Effort& effort) {
     return Branch(probed, limit, first, effort);
 }
 
+// Count below a copy of `s` whose digits' placements were narrowed by their layouts as a whole.
+int CountNarrowed(const State& s, int limit, State* first, Effort& effort) {
+    State t = s;
+    if (!NarrowByPatterns(t)) return 0;
+    if (t.pending == 0) {
+        if (first) *first = t;
+        return 1;
+    }
+    if (effort.thorough) return CountProbed(t, limit, first, effort);
+    return Branch(t, limit, first, effort);
+}
+
 // Depth-first count of completions up to `limit`, the first one found into `first`. Branches on
 // the pending cell with the fewest digits or, when that is more than two, on the places left for a
 // digit that a tight unit needs if there are fewer of those: on sparse boards cells keep many
@@ -68,7 +89,9 @@ int Count(const State& s, int limit, State* first, Effort& effort) {
     // The count of room at every board: on boards with hand-written flags most branches die of a
     // shortage that no unit shows, and checking only once a search passed 512 boards left one such
     // board at 280,000 boards (172,000 once the count knew bands and stacks), 141,000 this way.
-    if (!EnoughRoom(s)) return 0;
+    const int spareRoom = SpareRoom(s);
+    if (spareRoom < 0) return 0;
+    if (spareRoom < kPatternSlack && HasSpareUnit(s)) return CountNarrowed(s, limit, first, effort);
     if (effort.thorough && HasSpareUnit(s)) return CountProbed(s, limit, first, effort);
     return Branch(s, limit, first, effort);
 }
@@ -124,6 +147,11 @@ int Branch(const State& s, int limit, State* first, Effort& effort) {
     return effort.nodes > effort.cap ? kOver : found;
 }
 
+int OrderedNarrowed(const State& s, const int* order, int count, int i, State& out, Effort& effort);
+
+// Ordered's branching step: the digits of the fill order's cell i, from the least.
+int OrderedBranch(const State& s, const int* order, int count, int i, State& out, Effort& effort);
+
 // Depth-first in the fill order itself, digits from the least, every branch settled by the same
 // consequences as Count: the first completion reached is the least one. This is the plain search
 // with consequences drawn, and like it, it is quick where completions are plentiful.
@@ -134,7 +162,13 @@ int Ordered(const State& s, const int* order, int count, int i, State& out, Effo
         return 1;
     }
     if (effort.Spend()) return kOver;
-    if (!EnoughRoom(s)) return 0;
+    const int spareRoom = SpareRoom(s);
+    if (spareRoom < 0) return 0;
+    if (spareRoom < kPatternSlack && HasSpareUnit(s)) return OrderedNarrowed(s, order, count, i, out, effort);
+    return OrderedBranch(s, order, count, i, out, effort);
+}
+
+int OrderedBranch(const State& s, const int* order, int count, int i, State& out, Effort& effort) {
     const int k = order[i];
     for (Mask m = s.cand[k]; m != 0; m &= m - 1) {
         State t = s;
@@ -143,6 +177,14 @@ int Ordered(const State& s, const int* order, int count, int i, State& out, Effo
         if (r != 0) return r;
     }
     return 0;
+}
+
+// Ordered below a narrowed copy of `s` (as CountNarrowed); narrowing may have filled the next cell.
+int OrderedNarrowed(const State& s, const int* order, int count, int i, State& out, Effort& effort) {
+    State t = s;
+    if (!NarrowByPatterns(t)) return 0;
+    if (t.cand[order[i]] != 0) return OrderedBranch(t, order, count, i, out, effort);
+    return Ordered(t, order, count, i, out, effort);
 }
 
 // Whether `t` has a completion (1, into `best`) or not (0). Where some unit has spare digits, a

@@ -47,7 +47,7 @@ constexpr unsigned Thirds(unsigned line) { return (line & 7 ? 1u : 0u) | (line &
 // That is the flaw of boards whose flags leave units with spare digits: no unit on its own shows the
 // shortage, and a search without this count ran hundreds of thousands of boards into dead ends
 // (some found no completion in a minute) where with it at every board they take a few hundred.
-bool EnoughRoom(const State& s) {
+int SpareRoom(const State& s) {
     int capacity = 0;
     int inBand[3] = {0, 0, 0}, inStack[3] = {0, 0, 0};
     for (int d = 0; d < 9; ++d) {
@@ -78,11 +78,11 @@ bool EnoughRoom(const State& s) {
         int matched = 0;
         for (int r = 0; r < 9; ++r)
             if (Tight(s, r) && (s.avail[r] & bit)) {
-                if (!rows.Add(r)) return false;
+                if (!rows.Add(r)) return -1;
                 ++matched;
             }
         for (int c = 0; c < 9; ++c)
-            if (Tight(s, 9 + c) && (s.avail[9 + c] & bit) && !cols.Add(c)) return false;
+            if (Tight(s, 9 + c) && (s.avail[9 + c] & bit) && !cols.Add(c)) return -1;
         for (int r = 0; r < 9; ++r)
             if (!(Tight(s, r) && (s.avail[r] & bit)) && byRow[r] != 0 && rows.Add(r)) ++matched;
         capacity += std::min({matched, bandMost, stackMost});
@@ -92,9 +92,9 @@ bool EnoughRoom(const State& s) {
     for (int b = 0; b < 3; ++b) {
         int bandLeft = 0, stackLeft = 0;
         for (int i = 0; i < 3; ++i) bandLeft += s.left[3 * b + i], stackLeft += s.left[9 + 3 * b + i];
-        if (inBand[b] < bandLeft || inStack[b] < stackLeft) return false;
+        if (inBand[b] < bandLeft || inStack[b] < stackLeft) return -1;
     }
-    return capacity >= s.pending;
+    return capacity >= s.pending ? capacity - s.pending : -1;
 }
 
 // A unit with spare digits (more digits than pending cells) forces no digit into place, yet its cells

@@ -1,0 +1,142 @@
+// Each digit's placements taken as a whole: how many cells it can still fill, and which places no filling uses.
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/FillState.h"
+
+namespace kelvora::fill {
+namespace {
+
+// One digit's placements within one band: at most one cell a row and a box, so at most one column
+// a stack; distinct placements of the whole band can differ only in the columns they use (at most
+// 64 sets) and in how many cells they fill. For each column set, the most cells.
+struct BandWays {
+    int n = 0;
+    std::uint16_t cols[64];   // the column sets in use, as 9-bit masks
+    std::int8_t most[512];    // by column set: the most cells, -1 for none
+};
+
+struct Digit {
+    unsigned places[9];                 // per row, the columns where the digit may go
+    unsigned rows = 0, cols = 0, boxes = 0;  // units that must take it: tight units lacking it
+};
+
+inline unsigned RowPlaces(const State& s, int d, int r) {
+    const int start = r * 9;
+    const std::uint64_t lo = s.where[d][0], hi = s.where[d][1];
+    const std::uint64_t bits = start >= 64 ? hi >> (start - 64) : (lo >> start) | (start > 55 ? hi << (64 - start) : 0);
+    return static_cast<unsigned>(bits & 0x1FF);
+}
+
+// Every placement of the digit in band b, row by row: `visit(cols, cells, count, placed)` with the
+// cells placed as bits row * 9 + column of the band.
+template <class Visit>
+void EachPlacement(const Digit& g, int b, int i, unsigned cols, unsigned boxes, std::uint32_t placed, int count,
+                   Visit&& visit) {
+    if (i == 3) {
+        const unsigned needBoxes = g.boxes >> (3 * b) & 7;
+        if ((boxes & needBoxes) == needBoxes) visit(cols, placed, count);
+        return;
+    }
+    const int r = 3 * b + i;
+    if (!(g.rows >> r & 1)) EachPlacement(g, b, i + 1, cols, boxes, placed, count, visit);
+    for (unsigned m = g.places[r]; m != 0; m &= m - 1) {
+        const int c = std::countr_zero(m);
+        if (boxes >> (c / 3) & 1) continue;
+        EachPlacement(g, b, i + 1, cols | 1u << c, boxes | 1u << (c / 3), placed | std::uint32_t{1} << (i * 9 + c),
+                      count + 1, visit);
+    }
+}
+
+void Collect(const Digit& g, int b, BandWays& w) {
+    std::memset(w.most, -1, sizeof w.most);
+    w.n = 0;
+    EachPlacement(g, b, 0, 0, 0, 0, 0, [&](unsigned cols, std::uint32_t, int count) {
+        if (w.most[cols] < 0) w.cols[w.n++] = static_cast<std::uint16_t>(cols);
+        if (w.most[cols] < count) w.most[cols] = static_cast<std::int8_t>(count);
+    });
+}
+
+inline void Raise(std::int8_t& slot, int value) {
+    if (slot < value) slot = static_cast<std::int8_t>(value);
+}
+
+// For each band and column set of it, the most cells that the other two bands can add (-1: they
+// cannot meet the musts); the digit's most cells into `most`. False when no placement meets the musts.
+bool Around(const Digit& g, const BandWays w[3], std::int8_t others[3][512], int& most) {
+    std::int8_t after1[512], before2[512];  // the last band's most given the columns used; the first two's
+    std::memset(after1, -1, sizeof after1);
+    std::memset(before2, -1, sizeof before2);
+    std::memset(others, -1, 3 * 512);
+    for (unsigned cm = 0; cm < 512; ++cm)
+        for (int j = 0; j < w[2].n; ++j) {
+            const unsigned s2 = w[2].cols[j];
+            if (!(cm & s2) && ((cm | s2) & g.cols) == g.cols) Raise(after1[cm], w[2].most[s2]);
+        }
+    for (int i = 0; i < w[0].n; ++i)
+        for (int j = 0; j < w[1].n; ++j) {
+            const unsigned s0 = w[0].cols[i], s1 = w[1].cols[j];
+            if (s0 & s1) continue;
+            Raise(before2[s0 | s1], w[0].most[s0] + w[1].most[s1]);
+            const int last = after1[s0 | s1];
+            if (last < 0) continue;
+            Raise(others[0][s0], w[1].most[s1] + last);
+            Raise(others[1][s1], w[0].most[s0] + last);
+        }
+    for (unsigned cm = 0; cm < 512; ++cm) {
+        if (before2[cm] < 0) continue;
+        for (int j = 0; j < w[2].n; ++j) {
+            const unsigned s2 = w[2].cols[j];
+            if (!(cm & s2) && ((cm | s2) & g.cols) == g.cols) Raise(others[2][s2], before2[cm]);
+        }
+    }
+    most = -1;
+    for (int i = 0; i < w[0].n; ++i) {
+        const unsigned s0 = w[0].cols[i];
+        if (others[0][s0] >= 0 && w[0].most[s0] + others[0][s0] > most) most = w[0].most[s0] + others[0][s0];
+    }
+    return most >= 0;
+}
+
+}  // namespace
+
+bool NarrowByPatterns(State& s) {
+    Digit digits[9];
+    BandWays ways[9][3];
+    std::int8_t others[9][3][512];
+    int most[9], total = 0;
+    for (int d = 0; d < 9; ++d) {
+        const Mask bit = static_cast<Mask>(1u << d);
+        Digit& g = digits[d];
+        for (int r = 0; r < 9; ++r) g.places[r] = RowPlaces(s, d, r);
+        for (int i = 0; i < 9; ++i) {
+            if (Tight(s, i) && (s.avail[i] & bit)) g.rows |= 1u << i;
+            if (Tight(s, 9 + i) && (s.avail[9 + i] & bit)) g.cols |= 1u << i;
+            if (Tight(s, 18 + i) && (s.avail[18 + i] & bit)) g.boxes |= 1u << i;
+        }
+        for (int b = 0; b < 3; ++b) Collect(g, b, ways[d][b]);
+        if (!Around(g, ways[d], others[d], most[d])) return false;
+        total += most[d];
+    }
+    const int slack = total - s.pending;
+    if (slack < 0) return false;
+    for (int d = 0; d < 9; ++d) {
+        const int least = most[d] - slack;
+        for (int b = 0; b < 3; ++b) {
+            std::uint32_t used = 0;
+            EachPlacement(digits[d], b, 0, 0, 0, 0, 0, [&](unsigned cols, std::uint32_t placed, int count) {
+                const int rest = others[d][b][cols];
+                if (rest >= 0 && count + rest >= least) used |= placed;
+            });
+            for (int i = 0; i < 3; ++i) {
+                const int r = 3 * b + i;
+                for (unsigned m = digits[d].places[r] & ~(used >> (9 * i)) & 0x1FF; m != 0; m &= m - 1)
+                    if (!Exclude(s, r * 9 + std::countr_zero(m), static_cast<Mask>(1u << d))) return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace kelvora::fill
