@@ -65,29 +65,38 @@ inline void Raise(std::int8_t& slot, int value) {
 // For each band and column set of it, the most cells that the other two bands can add (-1: they
 // cannot meet the musts); the digit's most cells into `most`. False when no placement meets the musts.
 bool Around(const Digit& g, const BandWays w[3], std::int8_t others[3][512], int& most) {
-    std::int8_t after1[512], before2[512];  // the last band's most given the columns used; the first two's
-    std::memset(after1, -1, sizeof after1);
+    // The last band's most given the columns the first two use, and the first two's most by their
+    // columns, both only for the column sets the first two bands can make: sweeping all 512 sets
+    // made this step three quarters of the general search's time on boards with spare units.
+    std::int8_t after1[512], before2[512];
+    std::uint16_t unions[512];
+    int n = 0;
     std::memset(before2, -1, sizeof before2);
     std::memset(others, -1, 3 * 512);
-    for (unsigned cm = 0; cm < 512; ++cm)
-        for (int j = 0; j < w[2].n; ++j) {
-            const unsigned s2 = w[2].cols[j];
-            if (!(cm & s2) && ((cm | s2) & g.cols) == g.cols) Raise(after1[cm], w[2].most[s2]);
-        }
     for (int i = 0; i < w[0].n; ++i)
         for (int j = 0; j < w[1].n; ++j) {
             const unsigned s0 = w[0].cols[i], s1 = w[1].cols[j];
             if (s0 & s1) continue;
-            Raise(before2[s0 | s1], w[0].most[s0] + w[1].most[s1]);
-            const int last = after1[s0 | s1];
+            const unsigned cm = s0 | s1;
+            if (before2[cm] < 0) {
+                unions[n++] = static_cast<std::uint16_t>(cm);
+                std::int8_t last = -1;
+                for (int k = 0; k < w[2].n; ++k) {
+                    const unsigned s2 = w[2].cols[k];
+                    if (!(cm & s2) && ((cm | s2) & g.cols) == g.cols) Raise(last, w[2].most[s2]);
+                }
+                after1[cm] = last;
+            }
+            Raise(before2[cm], w[0].most[s0] + w[1].most[s1]);
+            const int last = after1[cm];
             if (last < 0) continue;
             Raise(others[0][s0], w[1].most[s1] + last);
             Raise(others[1][s1], w[0].most[s0] + last);
         }
-    for (unsigned cm = 0; cm < 512; ++cm) {
-        if (before2[cm] < 0) continue;
-        for (int j = 0; j < w[2].n; ++j) {
-            const unsigned s2 = w[2].cols[j];
+    for (int i = 0; i < n; ++i) {
+        const unsigned cm = unions[i];
+        for (int k = 0; k < w[2].n; ++k) {
+            const unsigned s2 = w[2].cols[k];
             if (!(cm & s2) && ((cm | s2) & g.cols) == g.cols) Raise(others[2][s2], before2[cm]);
         }
     }
