@@ -1,4 +1,5 @@
 // Each digit's placements taken as a whole: how many cells it can still fill, and which places no filling uses.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -108,6 +109,99 @@ bool Around(const Digit& g, const BandWays w[3], std::int8_t others[3][512], int
     return most >= 0;
 }
 
+// The stacks a band's column set uses: within a band, the boxes the digit fills.
+constexpr unsigned Stacks(unsigned cols) { return (cols & 7 ? 1u : 0u) | (cols & 070 ? 2u : 0u) | (cols & 0700 ? 4u : 0u); }
+
+// Layouts listed per digit at most, and steps of the fitting search below: past either, the check
+// is skipped (it only prunes). Where it runs, a digit's longest layouts fill a handful of box sets
+// (one to three on the worst hand-written-flag board).
+constexpr int kMostLayouts = 20000;
+constexpr int kMostFitSteps = 4096;
+
+// The box sets (bit 3 * band + stack) that the digit's layouts of `least` cells or more fill, as a
+// 512-bit set; false when that takes more than kMostLayouts steps. Each band's column sets are
+// taken longest first, so that the loops stop where no layout can reach `least` any more.
+bool BoxSets(const Digit& g, const BandWays w[3], int least, std::uint64_t sets[8]) {
+    std::uint16_t cols[3][64];
+    for (int b = 0; b < 3; ++b) {
+        std::copy(w[b].cols, w[b].cols + w[b].n, cols[b]);
+        std::sort(cols[b], cols[b] + w[b].n, [](unsigned x, unsigned y) { return std::popcount(x) > std::popcount(y); });
+    }
+    int steps = 0;
+    for (int i = 0; i < w[0].n; ++i) {
+        const unsigned s0 = cols[0][i];
+        if (std::popcount(s0) + 6 < least) break;
+        for (int j = 0; j < w[1].n; ++j) {
+            const unsigned s1 = cols[1][j];
+            if (std::popcount(s0) + std::popcount(s1) + 3 < least) break;
+            if (s0 & s1) continue;
+            for (int k = 0; k < w[2].n; ++k) {
+                if (++steps > kMostLayouts) return false;
+                const unsigned s2 = cols[2][k], all = s0 | s1 | s2;
+                if (std::popcount(s0 | s1) + std::popcount(s2) < least) break;
+                if ((s2 & (s0 | s1)) || (all & g.cols) != g.cols) continue;
+                const unsigned boxes = Stacks(s0) | Stacks(s1) << 3 | Stacks(s2) << 6;
+                sets[boxes / 64] |= std::uint64_t{1} << (boxes % 64);
+            }
+        }
+    }
+    return true;
+}
+
+// Whether each digit can take one of its box sets so that every box gets as many digits as it has
+// pending cells; `left` counts what the digits from `i` on must still fill. True when unsure.
+struct BoxFit {
+    std::uint16_t sets[9][512];
+    int n[9];
+    int steps = 0;
+
+    bool Fits(int i, int left[9]) {
+        if (i == 9) {
+            for (int b = 0; b < 9; ++b)
+                if (left[b] != 0) return false;
+            return true;
+        }
+        for (int b = 0; b < 9; ++b)
+            if (left[b] > 9 - i) return false;
+        for (int j = 0; j < n[i]; ++j) {
+            if (++steps > kMostFitSteps) return true;
+            const unsigned boxes = sets[i][j];
+            bool room = true;
+            for (unsigned m = boxes; m != 0; m &= m - 1) room &= left[std::countr_zero(m)] > 0;
+            if (!room) continue;
+            for (unsigned m = boxes; m != 0; m &= m - 1) --left[std::countr_zero(m)];
+            const bool fits = Fits(i + 1, left);
+            for (unsigned m = boxes; m != 0; m &= m - 1) ++left[std::countr_zero(m)];
+            if (fits) return true;
+        }
+        return false;
+    }
+};
+
+// Every pending cell takes one digit, so the digits' box sets must add up to the pending cells of
+// each box. The digits with the fewest box sets go first.
+bool BoxesFit(const State& s, const Digit digits[9], const BandWays ways[9][3], const int most[9], int slack) {
+    std::uint64_t sets[9][8] = {};
+    int count[9], order[9];
+    for (int d = 0; d < 9; ++d) {
+        if (!BoxSets(digits[d], ways[d], most[d] - slack, sets[d])) return true;
+        count[d] = 0;
+        for (std::uint64_t word : sets[d]) count[d] += std::popcount(word);
+        order[d] = d;
+    }
+    std::sort(order, order + 9, [&](int a, int b) { return count[a] < count[b]; });
+    BoxFit fit;
+    for (int i = 0; i < 9; ++i) {
+        fit.n[i] = 0;
+        for (int w = 0; w < 8; ++w)
+            for (std::uint64_t m = sets[order[i]][w]; m != 0; m &= m - 1)
+                fit.sets[i][fit.n[i]++] = static_cast<std::uint16_t>(64 * w + std::countr_zero(m));
+    }
+    int left[9];
+    for (int b = 0; b < 9; ++b) left[b] = s.left[18 + b];
+    return fit.Fits(0, left);
+}
+
 }  // namespace
 
 bool NarrowByPatterns(State& s) {
@@ -129,7 +223,7 @@ bool NarrowByPatterns(State& s) {
         total += most[d];
     }
     const int slack = total - s.pending;
-    if (slack < 0) return false;
+    if (slack < 0 || (slack <= 1 && !BoxesFit(s, digits, ways, most, slack))) return false;
     for (int d = 0; d < 9; ++d) {
         const int least = most[d] - slack;
         for (int b = 0; b < 3; ++b) {

@@ -245,6 +245,15 @@ void Digits(const State& s, int digits[81]) {
     for (int k = 0; k < 81; ++k) digits[k] = s.digit[k];
 }
 
+// The starting state, with the digits' layouts checked once whatever the room to spare: on the
+// worst hand-written-flag board of the climb the digits' longest layouts just fill the pending
+// cells, and no way of giving each digit one of them fills every box as many times as it has
+// pending cells, so there is no completion; the searches below took minutes to find that out.
+bool StartLaidOut(const FillProblem& problem, State& s) {
+    if (!Start(problem, s)) return false;
+    return !HasSpareUnit(s) || NarrowByPatterns(s);
+}
+
 }  // namespace
 
 // For boards where flags written by hand or repeated digits leave units with spare digits (the
@@ -254,7 +263,7 @@ void Digits(const State& s, int digits[81]) {
 // answers: the time spent stays within a small factor of the quickest one's.
 bool LeastCompletion(const FillProblem& problem, const int* order, int count, int digits[81], long& nodes) {
     State s;
-    if (!Start(problem, s)) return false;
+    if (!StartLaidOut(problem, s)) return false;
     std::uint32_t failed[81] = {};
     WalkState walk;
     State walked;  // the completion the walk holds, once the count has found two
@@ -299,7 +308,7 @@ bool LeastCompletion(const FillProblem& problem, const int* order, int count, in
 
 int CountFill(const FillProblem& problem, int limit, long& nodes) {
     State s;
-    if (!Start(problem, s)) return 0;
+    if (!StartLaidOut(problem, s)) return 0;
     std::uint32_t failed[81] = {};
     for (long cap = kFirstRound;; cap = Grown(cap)) {
         Effort counting{0, cap, failed};

@@ -115,15 +115,22 @@ const SetTotal kSetTotals[] = {
 };
 
 // Flags written by hand that leave units with spare digits and repeated digits (bench/data/worst_flags.txt):
-// the general search took 55,000 to 93,000 boards on these, 17,000 to 280,000 earlier; 62 at most
-// once each digit's placements were laid out whole. The reference walk does not finish on them.
+// the general search took 55,000 to 93,000 boards on these (the first did not finish), 17,000 to
+// 280,000 earlier; 62 at most once each digit's placements were laid out whole. The reference walk does not finish on them.
 struct FlagBoard {
     const char* cells;
     const char* flags;   // rows, columns, boxes (81 each); digits 1-9
-    const char* answer;  // the least completion, as every solver before this one found it in seconds
+    const char* answer;  // the least completion, as the solvers before this one found it in seconds; null: none
 };
 
 const FlagBoard kFlagBoards[] = {
+    // no completion: the digits' longest layouts just fill the pending cells, but fill no box as
+    // often as it has pending cells; the general search ran minutes without finding that
+    {"005200000690000080200200001303000060000000000070000000000500000020050500063200000",
+     "010010000000000000010000000000001000000000000000000100000010000000010000001001000"
+     "110000000000000101000010000000010000000010000000000000000010000000001000100000000"
+     "010011100010000000100000000001000000000000000000001000010100000000010010000010000",
+     nullptr},
     {"009200000690000080000200005303600000000009000000000000000000000020000000063200000",
      "010000001000000000000010000000001000000000001000000000000000000000010000001001000"
      "000000000100000001000000001000001010000000000000000001000000000000000000000000000"
@@ -163,9 +170,9 @@ TEST(SolverEffort, HandWrittenFlagsAreAnsweredWithinBudget) {
                 for (int d = 1; d <= 9; ++d) table[u][d] = *bit++ == '1';
         Sudoku out;
         long nodes = 0;
-        ASSERT_TRUE(kelvora::SolveCounted(board, out, nodes));
+        ASSERT_EQ(kelvora::SolveCounted(board, out, nodes), f.answer != nullptr);
         EXPECT_LE(nodes, 200);
-        EXPECT_EQ(enginetest::Digits(out), f.answer);
+        if (f.answer) { EXPECT_EQ(enginetest::Digits(out), f.answer); }
     }
 }
 
