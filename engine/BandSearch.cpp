@@ -750,10 +750,12 @@ int Count(const Board& b, int limit, Board* first, long& nodes) {
 // completion the repeated counts cost a fifth more nodes on average and twice as many on the worst.
 // It restarts on its own now, keeping what it learned, and only past a budget they rarely reach.)
 bool Least(const Board& given, const int* order, int count, Board& out, long& nodes) {
-    // The board with its consequences drawn, and, unless singles solved it, its units narrowed by
-    // their matchings and its templates checked: every search below starts from there, and a board
-    // whose flaw these show is answered at once (checking them only where the count starts, after
-    // Ordered's first try, cost such boards 64 boards for nothing).
+    // The board with its consequences drawn; once Ordered's first try is over, its units narrowed
+    // by their matchings and its templates checked, and every search after starts from there, so
+    // a board whose flaw these show is answered then. Doing that before the first try saved boards
+    // (top1465 17,762 boards in place of 27,891, a climbed board without completion 1 in place of
+    // 66), but most puzzles are settled by the first try, and the matching made the whole process
+    // half as slow again on top1465 (61 ms in place of 39) and a quarter on the 17-digit puzzles.
     Board b = given;
     ++nodes;
     if (!Propagate(b)) return false;
@@ -761,7 +763,6 @@ bool Least(const Board& given, const int* order, int count, Board& out, long& no
         out = b;
         return true;
     }
-    if (!MatchAndPropagate(b) || !EveryDigitFits(b)) return false;
     std::uint32_t failed[81] = {};
     Board s = b, any;
     {
@@ -770,6 +771,7 @@ bool Least(const Board& given, const int* order, int count, Board& out, long& no
         nodes += first.nodes;
         if (r != kOver) return r == 1;
     }
+    if (!MatchAndPropagate(b) || !EveryDigitFits(b)) return false;
     const int found = CountLearning(b, 2, &any, failed, nodes);
     if (found < 2) {
         out = any;
