@@ -1,4 +1,4 @@
-// Each digit's placements taken as a whole: how many cells it can still fill, and which places no filling uses.
+// Each digit's placements taken as a whole: the cells it can still fill, the places no filling uses, the boxes they fill.
 #include <algorithm>
 #include <bit>
 #include <cstdint>

@@ -77,6 +77,10 @@ const Hard kHardest[] = {
     // the worst of a climb of four CPU minutes from sparse boards with several completions: 3,196,
     // one question of the walk running past a thousand boards
     {"several", "000001000400072000000000200000000000360000050000020000000000000000000006010800000", true, 9600},
+    // the worst of a climb of four CPU minutes from sparse boards without completion: 13,358 boards,
+    // 12-16 ms, still over budget (the count restarts three times before it refutes it; without
+    // restarts it takes 6,065)
+    {"no completion", "000081000000000000200900030000106000090000070800400500000003140006000000010060000", false, 40100},
     // flags cleared by hand, so units have spare digits and the general search answers: 178
     {"flags cleared", "000003000000000000000005000000000000030200000000900000060000000080140000040009000", true, 550, true},
 };
