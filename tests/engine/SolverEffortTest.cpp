@@ -81,6 +81,10 @@ const Hard kHardest[] = {
     // 12-16 ms, still over budget (the count restarts three times before it refutes it; without
     // restarts it takes 6,065)
     {"no completion", "000081000000000000200900030000106000090000070800400500000003140006000000010060000", false, 40100},
+    // the worst of a climb of two and a half CPU minutes from boards typed over, as its digits read:
+    // 21,170 boards, 7-12 ms, over budget (one question of the walk takes 9,759 boards to find a
+    // completion)
+    {"typed over", "000000005000000000500010408200600080070000050800000000600003000012000040004006000", true, 63600},
     // flags cleared by hand, so units have spare digits and the general search answers: 178
     {"flags cleared", "000003000000000000000005000000000000030200000000900000060000000080140000040009000", true, 550, true},
 };
