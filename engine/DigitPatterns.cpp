@@ -223,7 +223,9 @@ bool NarrowByPatterns(State& s) {
         total += most[d];
     }
     const int slack = total - s.pending;
-    if (slack < 0 || (slack <= 1 && !BoxesFit(s, digits, ways, most, slack))) return false;
+    // With no room to spare every digit fills its most cells, in a few box sets: then the boxes are
+    // checked too (with one cell to spare as well, the hand-written-flag boards took a tenth longer).
+    if (slack < 0 || (slack == 0 && !BoxesFit(s, digits, ways, most, slack))) return false;
     for (int d = 0; d < 9; ++d) {
         const int least = most[d] - slack;
         for (int b = 0; b < 3; ++b) {
