@@ -443,25 +443,112 @@ unsigned DigitsOf(const Board& s, int k) {
 
 bool Solved(const Board& s) { return (s.pending[0] | s.pending[1] | s.pending[2]) == 0; }
 
-// Whether every row, column and box can give its pending cells distinct digits that they can still
-// take: a matching of cells to digits, unit by unit. It fails where some cells of a unit share fewer
-// digits than they are (two cells left with the same two digits and a third among them, say), long
-// before any single cell or digit runs out, and no single-placement rule sees that.
-bool Matched(const Board& s) {
+// Each row, column and box must give its pending cells distinct digits that they can still take: a
+// matching of cells to digits, unit by unit. No matching means no completion: some cells of a unit
+// share fewer digits than they are (two cells left with the same two digits and a third among them,
+// say), long before any single cell or digit runs out. And a digit that no matching gives a cell is
+// taken from it: a digit d of cell c stays when d is unmatched or when d's owner can move on to
+// another digit, and so on, until the chain ends at an unmatched digit or at c's own (naked and
+// hidden pairs, triples and the rest at once), unless `narrow` is false. Returns -1 on a
+// contradiction, else whether a digit was taken. Only checking for a matching, as this did before, left a 13-digit board with several
+// completions at 5,226 boards where taking the digits too needs 518.
+int MatchUnits(Board& s, bool narrow) {
     unsigned digits[81] = {};
     for (int band = 0; band < 3; ++band)
         for (int d = 0; d < 9; ++d)
             for (Word m = s.cand[band][d]; m != 0; m &= m - 1) digits[band * 27 + std::countr_zero(m)] |= 1u << d;
+    int taken = 0;
     for (int u = 0; u < 27; ++u) {
         unsigned adj[9];
-        int n = 0;
+        int cells[9], n = 0;
         for (int k : kUnitCells.at[u])
-            if (s.digit[k] == 0 && digits[k] != 0) adj[n++] = digits[k];
-        BitMatching m(adj);
+            if (s.digit[k] == 0 && digits[k] != 0) cells[n] = k, adj[n++] = digits[k];
+        if (n == 0) continue;
+        BitMatching match(adj);
         for (int i = 0; i < n; ++i)
-            if (!m.Add(i)) return false;
+            if (!match.Add(i)) return -1;
+        if (n == 1 || !narrow) continue;
+        // next[d]: the digits that d's owner could take instead; free digits end a chain.
+        unsigned next[9], free = 0, own[9];
+        for (int d = 0; d < 9; ++d) {
+            const int i = match.LeftOf(d);
+            if (i < 0) {
+                free |= 1u << d;
+                next[d] = 0;
+            } else {
+                own[i] = 1u << d;
+                next[d] = adj[i] & ~(1u << d);
+            }
+        }
+        for (int k = 0; k < 9; ++k)
+            for (int d = 0; d < 9; ++d)
+                if (next[d] >> k & 1) next[d] |= next[k];
+        for (int i = 0; i < n; ++i) {
+            const unsigned ends = free | own[i];
+            for (unsigned m = adj[i] & ~own[i] & ~free; m != 0; m &= m - 1) {
+                const int d = std::countr_zero(m);
+                if (next[d] & ends) continue;
+                const int k = cells[i], band = kCells.band[k];
+                s.cand[band][d] &= ~kCells.bit[k];
+                s.dirty |= Word{1} << (d * 3 + band) | kCellsOf(band);
+                digits[k] &= ~(1u << d);
+                taken = 1;
+            }
+        }
     }
+    return taken;
+}
+
+// Whether digit d can still go once into every row that lacks it, in distinct columns and boxes: a
+// placement of the digit on its own (a template), band by band. Within a band its rows take distinct
+// boxes; between bands only the columns used carry over, so a column set from which the remaining
+// bands found no way is remembered and not tried again. Sparse boards without completion are often
+// boards where one digit has no such placement while every unit and cell still looks fine: the
+// search then branches on the other digits, and a 19-digit board took 47,000 boards and more,
+// a 28-digit one 10,970, where this finds the flaw before the first branch.
+class Template {
+public:
+    Template(const Board& s, int d) : s_(s), d_(d) {}
+    bool Exists() { return FromBand(0, 0); }
+
+private:
+    bool FromBand(int band, unsigned cols) {
+        if (band == 3) return true;
+        if (deadEnd_[band][cols >> 6] >> (cols & 63) & 1) return false;
+        const unsigned rows = s_.need[d_] >> (3 * band) & 7;
+        if (InBand(band, rows, cols, 0)) return true;
+        deadEnd_[band][cols >> 6] |= std::uint64_t{1} << (cols & 63);
+        return false;
+    }
+    // The band's rows still to place, the columns used so far and the band's boxes used.
+    bool InBand(int band, unsigned rows, unsigned cols, unsigned boxes) {
+        if (rows == 0) return FromBand(band + 1, cols);
+        const int r = std::countr_zero(rows);
+        for (Word m = s_.cand[band][d_] >> (9 * r) & kRow & ~cols; m != 0; m &= m - 1) {
+            const int c = std::countr_zero(m), box = 1 << (c / 3);
+            if (!(boxes & box) && InBand(band, rows & (rows - 1), cols | 1u << c, boxes | box)) return true;
+        }
+        return false;
+    }
+    const Board& s_;
+    int d_;
+    std::uint64_t deadEnd_[3][8] = {};
+};
+
+bool EveryDigitFits(const Board& s) {
+    for (int d = 0; d < 9; ++d)
+        if (!Template(s, d).Exists()) return false;
     return true;
+}
+
+// Units matched and singles drawn until neither takes anything more; false on a contradiction.
+bool MatchAndPropagate(Board& s) {
+    for (;;) {
+        const int taken = MatchUnits(s, true);
+        if (taken < 0) return false;
+        if (taken == 0 || Solved(s)) return true;
+        if (!Propagate(s)) return false;
+    }
 }
 
 // The first round's budget for Ordered, in boards visited, and Walk's share of each round. Walk
@@ -491,11 +578,20 @@ int CountFrom(Board& s, int limit, Board* first, Effort& effort, bool root) {
         if (first) *first = s;
         return 1;
     }
-    // The matching costs as much as a board or two, so it runs where a count starts, where sparse
-    // boards without completion show their flaw: it brought the worst of them from 2140 boards to
-    // 118, and a board with several completions whose walk asks many counts from 6.3 million to 722.
-    // Running it on every board cost the forum-hardest puzzles three times the time for 1 % fewer boards.
-    if ((root || effort.thorough) && !Matched(s)) return 0;
+    // Matching units and fitting templates cost as much as a few boards, so they run where a count
+    // starts, where sparse boards without completion show their flaw: the matching brought the worst
+    // of them from 2140 boards to 118, and a board with several completions whose walk asks many
+    // counts from 6.3 million to 722. Running it on every board cost the forum-hardest puzzles three
+    // times the time for 1 % fewer boards; templates at every board saved them 2 % of the boards.
+    if (root) {
+        if (!MatchAndPropagate(s) || !EveryDigitFits(s)) return 0;
+        if (Solved(s)) {
+            if (first) *first = s;
+            return 1;
+        }
+    } else if (effort.thorough && MatchUnits(s, false) < 0) {
+        return 0;
+    }
     const int k = BranchCell(s, effort.failed);
     int found = 0;
     for (unsigned m = DigitsOf(s, k); m != 0; m &= m - 1) {
@@ -571,10 +667,12 @@ int Walk(WalkState& w, const Board& b, const int* order, int count, Board& best,
 // The count's first budget, in boards visited, doubled at each restart. A count starts again from
 // the top when it has run long, keeping what it learned of where placements fail: its first
 // choices are then made near the contradiction, and sparse boards without completion that took
-// up to 17,173 boards take 1,663. After the first round every board's units are matched as well:
-// an 18-digit board whose flaw is a Hall set deep down took 50,172 boards without, 1,101 with.
-// 1024 lets the forum-hardest puzzles (993 boards at most) finish in the first round, so they
-// never pay for the matching, which costs three times the time of a board.
+// up to 17,173 boards take 1,663. After the first round every board's units are matched as well
+// (checked, not narrowed: narrowing there cost the 22-digit board without completion of the first
+// climb four times the time): an 18-digit board whose flaw is a Hall set deep down took 50,172
+// boards without. With the digits' templates checked where counts start, 1,024 still does best:
+// that 22-digit board takes 1,273 boards, 1,654 with 4,096 or without restarts. The forum-hardest
+// puzzles (993 boards at most) never restart, so they never pay for the matching.
 constexpr long kFirstCount = 1024;
 
 int CountLearning(const Board& b, int limit, Board* first, std::uint32_t failed[81], long& nodes) {
@@ -651,7 +749,20 @@ int Count(const Board& b, int limit, Board* first, long& nodes) {
 // count below the others' rounds, restarting it from nothing, was tried: on hard puzzles with one
 // completion the repeated counts cost a fifth more nodes on average and twice as many on the worst.
 // It restarts on its own now, keeping what it learned, and only past a budget they rarely reach.)
-bool Least(const Board& b, const int* order, int count, Board& out, long& nodes) {
+bool Least(const Board& given, const int* order, int count, Board& out, long& nodes) {
+    // The board with its consequences drawn; once Ordered's first try is over, its units narrowed
+    // by their matchings and its templates checked, and every search after starts from there, so
+    // a board whose flaw these show is answered then. Doing that before the first try saved boards
+    // (top1465 17,762 boards in place of 27,891, a climbed board without completion 1 in place of
+    // 66), but most puzzles are settled by the first try, and the matching made the whole process
+    // half as slow again on top1465 (61 ms in place of 39) and a quarter on the 17-digit puzzles.
+    Board b = given;
+    ++nodes;
+    if (!Propagate(b)) return false;
+    if (Solved(b)) {
+        out = b;
+        return true;
+    }
     std::uint32_t failed[81] = {};
     Board s = b, any;
     {
@@ -659,8 +770,8 @@ bool Least(const Board& b, const int* order, int count, Board& out, long& nodes)
         const int r = Ordered(s, order, count, 0, out, first);
         nodes += first.nodes;
         if (r != kOver) return r == 1;
-        s = b;
     }
+    if (!MatchAndPropagate(b) || !EveryDigitFits(b)) return false;
     const int found = CountLearning(b, 2, &any, failed, nodes);
     if (found < 2) {
         out = any;

@@ -7,14 +7,26 @@ namespace kelvora::fill {
 namespace {
 
 // Pending work while consequences are drawn: a cell down to one digit, a (unit, digit) with one cell
-// left in a tight unit, or a unit that has just become tight.
+// left in a tight unit, or a unit that has just become tight. Each item is one int: cells are 0-80,
+// (unit, digit) pairs start at kHidden, units at kTightUnit, so the whole agenda is one small stack
+// of ints that the state's copy at each branch never carries.
 class Agenda {
 public:
+    static constexpr int kHidden = 100;     // kHidden + unit * 9 + digit: the digit has one cell left
+    static constexpr int kTightUnit = 400;  // kTightUnit + unit: the unit has just become tight
+    static_assert(kHidden >= 81 && kTightUnit >= kHidden + 27 * 9);
+
     void Cell(int k) { items_[top_++] = k; }
-    void Hidden(int u, int d) { items_[top_++] = 100 + u * 9 + d; }
-    void Unit(int u) { items_[top_++] = 400 + u; }
+    void Hidden(int u, int d) { items_[top_++] = kHidden + u * 9 + d; }
+    void Unit(int u) { items_[top_++] = kTightUnit + u; }
     bool Empty() const { return top_ == 0; }
     int Pop() { return items_[--top_]; }
+
+    static bool IsCell(int item) { return item < kHidden; }
+    static bool IsHidden(int item) { return item >= kHidden && item < kTightUnit; }
+    static int HiddenUnit(int item) { return (item - kHidden) / 9; }
+    static int HiddenDigit(int item) { return (item - kHidden) % 9; }
+    static int TightUnit(int item) { return item - kTightUnit; }
 
 private:
     // Each cell becomes single once, each (unit, digit) drops to one cell once and is rescanned at most
@@ -78,10 +90,10 @@ bool Place(State& s, Agenda& agenda, int k, Mask bit) {
 bool Drain(State& s, Agenda& agenda) {
     while (!agenda.Empty()) {
         const int item = agenda.Pop();
-        if (item < 100) {
+        if (Agenda::IsCell(item)) {
             if (s.cand[item] != 0 && !Place(s, agenda, item, s.cand[item])) return false;
-        } else if (item < 400) {
-            const int u = (item - 100) / 9, d = (item - 100) % 9;
+        } else if (Agenda::IsHidden(item)) {
+            const int u = Agenda::HiddenUnit(item), d = Agenda::HiddenDigit(item);
             const Mask bit = static_cast<Mask>(1u << d);
             if (s.count[u][d] != 1 || (s.placed[u] & bit)) continue;
             for (int c : kUnitCells.at[u])
@@ -90,7 +102,7 @@ bool Drain(State& s, Agenda& agenda) {
                     break;
                 }
         } else {
-            const int u = item - 400;
+            const int u = Agenda::TightUnit(item);
             for (int d = 0; d < 9; ++d)
                 if (s.count[u][d] == 1 && !(s.placed[u] & (1u << d))) agenda.Hidden(u, d);
         }

@@ -85,7 +85,14 @@ bool Exclude(State& s, int k, Mask bit);
 // get distinct digits, added into gone[k]; false when some such unit has no room for all its cells.
 bool SpareUnits(const State& s, Mask gone[81]);
 
-// The counting checks that singles cannot see (see FillState.cpp); false when no completion exists.
-bool EnoughRoom(const State& s);
+// Each digit's placements laid out whole (one cell a row, column and box, every tight unit lacking it
+// served), band by band: the most cells each digit can fill, and of its places those that no layout
+// filling its share uses go. False when the digits cannot fill the pending cells.
+bool NarrowByPatterns(State& s);
+
+// The counting checks that singles cannot see (see Matching.cpp): the cells the digits could fill
+// beyond the pending ones, or -1 when no completion exists.
+int SpareRoom(const State& s);
+inline bool EnoughRoom(const State& s) { return SpareRoom(s) >= 0; }
 
 }  // namespace kelvora::fill

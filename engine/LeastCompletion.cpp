@@ -33,8 +33,18 @@ bool Probe(State& s, Effort& effort) {
 // The first round's budget of the searches below; each round has four times the last's.
 constexpr long kFirstRound = 256;
 
-// Searches that stay below this many nodes never pay for EnoughRoom.
-constexpr long kEasySearch = 512;
+// Walk's share of each round, against Ordered's: on boards with hand-written flags Ordered rarely
+// finishes, and the walk with an equal share spent most of its rounds catching up.
+constexpr long kWalkShare = 4;
+
+// Room to spare (cells the digits could fill beyond the pending ones, by the count of room) under
+// which a board's digits are laid out whole, each in every way it can fill its share of the cells:
+// with little to spare, a digit short of its most cells leaves the others none, so placements that
+// cannot reach their share go. It costs tens of boards' time, so it runs only on boards with spare
+// units. On the hand-written-flag boards that the general search took longest on: below 1, 290,000
+// boards; below 2, 63,000; below 4, 298 (2,571 with the count alone narrowing, not the fill-order
+// search); 8 and more, the same boards for more time.
+constexpr int kPatternSlack = 4;
 
 // Nodes of plain search granted to one question of Walk before it is asked again with probing.
 // (16 and 256 were tried: hardly different on boards with spare digits.)
@@ -54,6 +64,18 @@ int CountProbed(const State& s, int limit, State* first, Effort& effort) {
     return Branch(probed, limit, first, effort);
 }
 
+// Count below a copy of `s` whose digits' placements were narrowed by their layouts as a whole.
+int CountNarrowed(const State& s, int limit, State* first, Effort& effort) {
+    State t = s;
+    if (!NarrowByPatterns(t)) return 0;
+    if (t.pending == 0) {
+        if (first) *first = t;
+        return 1;
+    }
+    if (effort.thorough) return CountProbed(t, limit, first, effort);
+    return Branch(t, limit, first, effort);
+}
+
 // Depth-first count of completions up to `limit`, the first one found into `first`. Branches on
 // the pending cell with the fewest digits or, when that is more than two, on the places left for a
 // digit that a tight unit needs if there are fewer of those: on sparse boards cells keep many
@@ -64,7 +86,12 @@ int Count(const State& s, int limit, State* first, Effort& effort) {
         return 1;
     }
     if (effort.Spend()) return kOver;
-    if (effort.nodes > kEasySearch && !EnoughRoom(s)) return 0;
+    // The count of room at every board: on boards with hand-written flags most branches die of a
+    // shortage that no unit shows, and checking only once a search passed 512 boards left one such
+    // board at 280,000 boards (172,000 once the count knew bands and stacks), 141,000 this way.
+    const int spareRoom = SpareRoom(s);
+    if (spareRoom < 0) return 0;
+    if (spareRoom < kPatternSlack && HasSpareUnit(s)) return CountNarrowed(s, limit, first, effort);
     if (effort.thorough && HasSpareUnit(s)) return CountProbed(s, limit, first, effort);
     return Branch(s, limit, first, effort);
 }
@@ -120,6 +147,11 @@ int Branch(const State& s, int limit, State* first, Effort& effort) {
     return effort.nodes > effort.cap ? kOver : found;
 }
 
+int OrderedNarrowed(const State& s, const int* order, int count, int i, State& out, Effort& effort);
+
+// Ordered's branching step: the digits of the fill order's cell i, from the least.
+int OrderedBranch(const State& s, const int* order, int count, int i, State& out, Effort& effort);
+
 // Depth-first in the fill order itself, digits from the least, every branch settled by the same
 // consequences as Count: the first completion reached is the least one. This is the plain search
 // with consequences drawn, and like it, it is quick where completions are plentiful.
@@ -130,7 +162,13 @@ int Ordered(const State& s, const int* order, int count, int i, State& out, Effo
         return 1;
     }
     if (effort.Spend()) return kOver;
-    if (effort.nodes > kEasySearch && !EnoughRoom(s)) return 0;
+    const int spareRoom = SpareRoom(s);
+    if (spareRoom < 0) return 0;
+    if (spareRoom < kPatternSlack && HasSpareUnit(s)) return OrderedNarrowed(s, order, count, i, out, effort);
+    return OrderedBranch(s, order, count, i, out, effort);
+}
+
+int OrderedBranch(const State& s, const int* order, int count, int i, State& out, Effort& effort) {
     const int k = order[i];
     for (Mask m = s.cand[k]; m != 0; m &= m - 1) {
         State t = s;
@@ -139,6 +177,14 @@ int Ordered(const State& s, const int* order, int count, int i, State& out, Effo
         if (r != 0) return r;
     }
     return 0;
+}
+
+// Ordered below a narrowed copy of `s` (as CountNarrowed); narrowing may have filled the next cell.
+int OrderedNarrowed(const State& s, const int* order, int count, int i, State& out, Effort& effort) {
+    State t = s;
+    if (!NarrowByPatterns(t)) return 0;
+    if (t.cand[order[i]] != 0) return OrderedBranch(t, order, count, i, out, effort);
+    return Ordered(t, order, count, i, out, effort);
 }
 
 // Whether `t` has a completion (1, into `best`) or not (0). Where some unit has spare digits, a
@@ -157,22 +203,38 @@ int Completes(const State& t, State& best, Effort& effort) {
     return deepR;
 }
 
-// Walks the fill order from `s`, a state with several completions of which `best` is one: each cell
-// gets the least digit under which the decided cells still admit a completion. `best` always agrees
-// with the decided cells, so only digits below its own need a search, and one that succeeds
+// Walks the fill order from `start`, a state with several completions of which `best` is one: each
+// cell gets the least digit under which the decided cells still admit a completion. `best` always
+// agrees with the decided cells, so only digits below its own need a search, and one that succeeds
 // replaces it. This asks Count about one digit at a time, where Ordered may wander long below a
-// wrong digit.
-int Walk(State s, const int* order, int count, State& best, Effort& effort) {
-    for (int i = 0; i < count && s.pending > 0; ++i) {
-        const int k = order[i];
+// wrong digit. A walk over budget keeps its place, as the band search's does: the next round goes on
+// from the cell it stopped at, with the digits already refuted there (starting over each round cost
+// boards with hand-written flags a fifth of their boards).
+struct WalkState {
+    State s;
+    int i = 0;         // the cell of the fill order being decided
+    Mask refuted = 0;  // digits of that cell under which no completion remains
+    bool begun = false;
+};
+
+int Walk(WalkState& w, const State& start, const int* order, int count, State& best, Effort& effort) {
+    State& s = w.s;
+    if (!w.begun) {
+        s = start;
+        w.begun = true;
+    }
+    for (; w.i < count && s.pending > 0; ++w.i, w.refuted = 0) {
+        const int k = order[w.i];
         if (s.cand[k] == 0) continue;
         const Mask mine = static_cast<Mask>(1u << (best.digit[k] - 1));
-        for (Mask m = s.cand[k] & static_cast<Mask>(mine - 1); m != 0; m &= m - 1) {
+        for (Mask m = s.cand[k] & static_cast<Mask>(mine - 1) & static_cast<Mask>(~w.refuted); m != 0; m &= m - 1) {
             State t = s;
-            if (!Assign(t, k, Lowest(m))) continue;
-            const int r = Completes(t, best, effort);
-            if (r == kOver) return kOver;
-            if (r == 1) break;
+            if (Assign(t, k, Lowest(m))) {
+                const int r = Completes(t, best, effort);
+                if (r == kOver) return kOver;
+                if (r == 1) break;
+            }
+            w.refuted |= Lowest(m);
         }
         Assign(s, k, static_cast<Mask>(1u << (best.digit[k] - 1)));
     }
@@ -181,6 +243,15 @@ int Walk(State s, const int* order, int count, State& best, Effort& effort) {
 
 void Digits(const State& s, int digits[81]) {
     for (int k = 0; k < 81; ++k) digits[k] = s.digit[k];
+}
+
+// The starting state, with the digits' layouts checked once whatever the room to spare: on the
+// worst hand-written-flag board of the climb the digits' longest layouts just fill the pending
+// cells, and no way of giving each digit one of them fills every box as many times as it has
+// pending cells, so there is no completion; the searches below took minutes to find that out.
+bool StartLaidOut(const FillProblem& problem, State& s) {
+    if (!Start(problem, s)) return false;
+    return !HasSpareUnit(s) || NarrowByPatterns(s);
 }
 
 }  // namespace
@@ -192,8 +263,11 @@ void Digits(const State& s, int digits[81]) {
 // answers: the time spent stays within a small factor of the quickest one's.
 bool LeastCompletion(const FillProblem& problem, const int* order, int count, int digits[81], long& nodes) {
     State s;
-    if (!Start(problem, s)) return false;
+    if (!StartLaidOut(problem, s)) return false;
     std::uint32_t failed[81] = {};
+    WalkState walk;
+    State walked;  // the completion the walk holds, once the count has found two
+    bool walking = false;
     for (long cap = kFirstRound;; cap = Grown(cap)) {
         State best;
         Effort counting{0, cap, failed};
@@ -220,11 +294,12 @@ bool LeastCompletion(const FillProblem& problem, const int* order, int count, in
             return true;
         }
         if (found == 2) {
-            Effort walking{0, cap, failed};
-            const int walked = Walk(s, order, count, best, walking);
-            nodes += walking.nodes;
-            if (walked == 1) {
-                Digits(best, digits);
+            if (!walking) walked = best, walking = true;
+            Effort steps{0, cap <= kUnbounded / kWalkShare ? cap * kWalkShare : kUnbounded, failed};
+            const int w = Walk(walk, s, order, count, walked, steps);
+            nodes += steps.nodes;
+            if (w == 1) {
+                Digits(walked, digits);
                 return true;
             }
         }
@@ -233,7 +308,7 @@ bool LeastCompletion(const FillProblem& problem, const int* order, int count, in
 
 int CountFill(const FillProblem& problem, int limit, long& nodes) {
     State s;
-    if (!Start(problem, s)) return 0;
+    if (!StartLaidOut(problem, s)) return 0;
     std::uint32_t failed[81] = {};
     for (long cap = kFirstRound;; cap = Grown(cap)) {
         Effort counting{0, cap, failed};

@@ -1,6 +1,7 @@
 // A hill climb for the boards that make the solver visit the most boards, family by family (run by hand).
 //
-//   worst_board_climb FAMILY CPU_SECONDS SEED [OUT]   climbs; the 20 worst boards go to OUT (else stdout)
+//   worst_board_climb FAMILY CPU_SECONDS SEED [OUT]   climbs; the 20 worst boards go to OUT (else stdout),
+//                                                     rewritten every two CPU minutes as the climb goes
 //   worst_board_climb --count FILE...                 boards visited and microseconds for each board of FILE
 //
 // A climb starts from a random board of its family, changes it (adds, removes, moves or changes a
@@ -225,15 +226,33 @@ double BestMicros(const Sudoku& s) {
 
 double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
-int Climb(const Family& family, double seconds, unsigned long seed, std::ostream& out) {
+struct Found {
+    Sudoku board;
+    long nodes;
+};
+
+void Report(const Family& family, double seconds, unsigned long seed, long starts, long evaluated,
+            const std::vector<Found>& worst, std::ostream& out) {
+    out << "# family " << family.name << ", seed " << seed << ", " << seconds << " CPU seconds, " << starts
+        << " starts, " << evaluated << " boards evaluated; board, boards visited, best of five microseconds"
+        << (std::string(family.name) == "flags" ? ", then the 243 flags (rows, columns, boxes; digits 1-9)" : "")
+        << "\n";
+    for (const Found& f : worst) {
+        out << kelvora::BoardText(f.board) << ' ' << f.nodes << ' ' << static_cast<long>(BestMicros(f.board));
+        if (std::string(family.name) == "flags") out << ' ' << FlagText(f.board);
+        out << '\n';
+    }
+}
+
+// `save` is called with what was found so far every few CPU minutes and at the end, so that a climb
+// stopped early loses nothing.
+void Climb(const Family& family, double seconds, unsigned long seed,
+           const std::function<void(const std::function<void(std::ostream&)>&)>& save) {
     Rng rng(seed);
-    struct Found {
-        Sudoku board;
-        long nodes;
-    };
     std::vector<Found> worst;  // the 20 worst, distinct
     constexpr std::size_t kKept = 20;
     constexpr int kPatience = 400;  // changes without a gain before a fresh start
+    constexpr double kSaveEvery = 120;  // CPU seconds
     const auto keep = [&](const Sudoku& s, long nodes) {
         const std::string text = kelvora::BoardText(s) + FlagText(s);
         for (const Found& f : worst)
@@ -243,8 +262,13 @@ int Climb(const Family& family, double seconds, unsigned long seed, std::ostream
         worst.push_back({s, nodes});
         std::sort(worst.begin(), worst.end(), [](const Found& a, const Found& b) { return a.nodes > b.nodes; });
     };
-    const double end = CpuSeconds() + seconds;
+    const double begin = CpuSeconds(), end = begin + seconds;
+    double nextSave = begin + kSaveEvery;
     long evaluated = 0, starts = 0;
+    const auto saveNow = [&] {
+        const double spent = CpuSeconds() - begin;
+        save([&](std::ostream& out) { Report(family, spent, seed, starts, evaluated, worst, out); });
+    };
     while (CpuSeconds() < end) {
         Sudoku cur = family.start(rng);
         if (!family.member(cur)) continue;
@@ -264,17 +288,12 @@ int Climb(const Family& family, double seconds, unsigned long seed, std::ostream
                 curNodes = n;
             }
         }
+        if (CpuSeconds() >= nextSave) {
+            saveNow();
+            nextSave = CpuSeconds() + kSaveEvery;
+        }
     }
-    out << "# family " << family.name << ", seed " << seed << ", " << seconds << " CPU seconds, " << starts
-        << " starts, " << evaluated << " boards evaluated; board, boards visited, best of five microseconds"
-        << (std::string(family.name) == "flags" ? ", then the 243 flags (rows, columns, boxes; digits 1-9)" : "")
-        << "\n";
-    for (const Found& f : worst) {
-        out << kelvora::BoardText(f.board) << ' ' << f.nodes << ' ' << static_cast<long>(BestMicros(f.board));
-        if (std::string(family.name) == "flags") out << ' ' << FlagText(f.board);
-        out << '\n';
-    }
-    return 0;
+    saveNow();
 }
 
 // A line of a climb's output, or of any puzzle set: the board, and its flags when they follow.
@@ -331,17 +350,21 @@ int main(int argc, char** argv) {
         if (f.name != std::string(argv[1])) continue;
         const double seconds = std::stod(argv[2]);
         const unsigned long seed = std::stoul(argv[3]);
-        if (argc == 5) {
-            std::ofstream out(argv[4]);
-            const int r = Climb(f, seconds, seed, out);
-            out.close();
-            if (!out) {
-                std::cerr << "worst_board_climb: cannot write " << argv[4] << "\n";
-                return 1;
-            }
-            return r;
+        if (argc < 5) {
+            Climb(f, seconds, seed, [](const auto& write) { write(std::cout); });
+            return 0;
         }
-        return Climb(f, seconds, seed, std::cout);
+        // Written beside OUT and renamed over it, so that OUT always holds a whole report.
+        const std::string path = argv[4], partial = path + ".partial";
+        bool written = true;
+        Climb(f, seconds, seed, [&](const auto& write) {
+            std::ofstream out(partial);
+            write(out);
+            out.close();
+            written = out && std::rename(partial.c_str(), path.c_str()) == 0;
+            if (!written) std::cerr << "worst_board_climb: cannot write " << path << "\n";
+        });
+        return written ? 0 : 1;
     }
     std::cerr << "worst_board_climb: no family " << argv[1] << "\n";
     return 2;

@@ -1,0 +1,247 @@
+// Each digit's placements taken as a whole: the cells it can still fill, the places no filling uses, the boxes they fill.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/FillState.h"
+
+namespace kelvora::fill {
+namespace {
+
+// One digit's placements within one band: at most one cell a row and a box, so at most one column
+// a stack; distinct placements of the whole band can differ only in the columns they use (at most
+// 64 sets) and in how many cells they fill. For each column set, the most cells.
+struct BandWays {
+    int n = 0;
+    std::uint16_t cols[64];   // the column sets in use, as 9-bit masks
+    std::int8_t most[512];    // by column set: the most cells, -1 for none
+};
+
+struct Digit {
+    unsigned places[9];                 // per row, the columns where the digit may go
+    unsigned rows = 0, cols = 0, boxes = 0;  // units that must take it: tight units lacking it
+};
+
+inline unsigned RowPlaces(const State& s, int d, int r) {
+    const int start = r * 9;
+    const std::uint64_t lo = s.where[d][0], hi = s.where[d][1];
+    const std::uint64_t bits = start >= 64 ? hi >> (start - 64) : (lo >> start) | (start > 55 ? hi << (64 - start) : 0);
+    return static_cast<unsigned>(bits & 0x1FF);
+}
+
+// Every placement of the digit in band b, row by row: `visit(cols, cells, count, placed)` with the
+// cells placed as bits row * 9 + column of the band.
+template <class Visit>
+void EachPlacement(const Digit& g, int b, int i, unsigned cols, unsigned boxes, std::uint32_t placed, int count,
+                   Visit&& visit) {
+    if (i == 3) {
+        const unsigned needBoxes = g.boxes >> (3 * b) & 7;
+        if ((boxes & needBoxes) == needBoxes) visit(cols, placed, count);
+        return;
+    }
+    const int r = 3 * b + i;
+    if (!(g.rows >> r & 1)) EachPlacement(g, b, i + 1, cols, boxes, placed, count, visit);
+    for (unsigned m = g.places[r]; m != 0; m &= m - 1) {
+        const int c = std::countr_zero(m);
+        if (boxes >> (c / 3) & 1) continue;
+        EachPlacement(g, b, i + 1, cols | 1u << c, boxes | 1u << (c / 3), placed | std::uint32_t{1} << (i * 9 + c),
+                      count + 1, visit);
+    }
+}
+
+void Collect(const Digit& g, int b, BandWays& w) {
+    std::memset(w.most, -1, sizeof w.most);
+    w.n = 0;
+    EachPlacement(g, b, 0, 0, 0, 0, 0, [&](unsigned cols, std::uint32_t, int count) {
+        if (w.most[cols] < 0) w.cols[w.n++] = static_cast<std::uint16_t>(cols);
+        if (w.most[cols] < count) w.most[cols] = static_cast<std::int8_t>(count);
+    });
+}
+
+inline void Raise(std::int8_t& slot, int value) {
+    if (slot < value) slot = static_cast<std::int8_t>(value);
+}
+
+// For each band and column set of it, the most cells that the other two bands can add (-1: they
+// cannot meet the musts); the digit's most cells into `most`. False when no placement meets the musts.
+bool Around(const Digit& g, const BandWays w[3], std::int8_t others[3][512], int& most) {
+    // The last band's most given the columns the first two use, and the first two's most by their
+    // columns, both only for the column sets the first two bands can make: sweeping all 512 sets
+    // made this step three quarters of the general search's time on boards with spare units.
+    std::int8_t after1[512], before2[512];
+    std::uint16_t unions[512];
+    int n = 0;
+    std::memset(before2, -1, sizeof before2);
+    std::memset(others, -1, 3 * 512);
+    for (int i = 0; i < w[0].n; ++i)
+        for (int j = 0; j < w[1].n; ++j) {
+            const unsigned s0 = w[0].cols[i], s1 = w[1].cols[j];
+            if (s0 & s1) continue;
+            const unsigned cm = s0 | s1;
+            if (before2[cm] < 0) {
+                unions[n++] = static_cast<std::uint16_t>(cm);
+                std::int8_t last = -1;
+                for (int k = 0; k < w[2].n; ++k) {
+                    const unsigned s2 = w[2].cols[k];
+                    if (!(cm & s2) && ((cm | s2) & g.cols) == g.cols) Raise(last, w[2].most[s2]);
+                }
+                after1[cm] = last;
+            }
+            Raise(before2[cm], w[0].most[s0] + w[1].most[s1]);
+            const int last = after1[cm];
+            if (last < 0) continue;
+            Raise(others[0][s0], w[1].most[s1] + last);
+            Raise(others[1][s1], w[0].most[s0] + last);
+        }
+    for (int i = 0; i < n; ++i) {
+        const unsigned cm = unions[i];
+        for (int k = 0; k < w[2].n; ++k) {
+            const unsigned s2 = w[2].cols[k];
+            if (!(cm & s2) && ((cm | s2) & g.cols) == g.cols) Raise(others[2][s2], before2[cm]);
+        }
+    }
+    most = -1;
+    for (int i = 0; i < w[0].n; ++i) {
+        const unsigned s0 = w[0].cols[i];
+        if (others[0][s0] >= 0 && w[0].most[s0] + others[0][s0] > most) most = w[0].most[s0] + others[0][s0];
+    }
+    return most >= 0;
+}
+
+// The stacks a band's column set uses: within a band, the boxes the digit fills.
+constexpr unsigned Stacks(unsigned cols) { return (cols & 7 ? 1u : 0u) | (cols & 070 ? 2u : 0u) | (cols & 0700 ? 4u : 0u); }
+
+// Layouts listed per digit at most, and steps of the fitting search below: past either, the check
+// is skipped (it only prunes). Where it runs, a digit's longest layouts fill a handful of box sets
+// (one to three on the worst hand-written-flag board).
+constexpr int kMostLayouts = 20000;
+constexpr int kMostFitSteps = 4096;
+
+// The box sets (bit 3 * band + stack) that the digit's layouts of `least` cells or more fill, as a
+// 512-bit set; false when that takes more than kMostLayouts steps. Each band's column sets are
+// taken longest first, so that the loops stop where no layout can reach `least` any more.
+bool BoxSets(const Digit& g, const BandWays w[3], int least, std::uint64_t sets[8]) {
+    std::uint16_t cols[3][64];
+    for (int b = 0; b < 3; ++b) {
+        std::copy(w[b].cols, w[b].cols + w[b].n, cols[b]);
+        std::sort(cols[b], cols[b] + w[b].n, [](unsigned x, unsigned y) { return std::popcount(x) > std::popcount(y); });
+    }
+    int steps = 0;
+    for (int i = 0; i < w[0].n; ++i) {
+        const unsigned s0 = cols[0][i];
+        if (std::popcount(s0) + 6 < least) break;
+        for (int j = 0; j < w[1].n; ++j) {
+            const unsigned s1 = cols[1][j];
+            if (std::popcount(s0) + std::popcount(s1) + 3 < least) break;
+            if (s0 & s1) continue;
+            for (int k = 0; k < w[2].n; ++k) {
+                if (++steps > kMostLayouts) return false;
+                const unsigned s2 = cols[2][k], all = s0 | s1 | s2;
+                if (std::popcount(s0 | s1) + std::popcount(s2) < least) break;
+                if ((s2 & (s0 | s1)) || (all & g.cols) != g.cols) continue;
+                const unsigned boxes = Stacks(s0) | Stacks(s1) << 3 | Stacks(s2) << 6;
+                sets[boxes / 64] |= std::uint64_t{1} << (boxes % 64);
+            }
+        }
+    }
+    return true;
+}
+
+// Whether each digit can take one of its box sets so that every box gets as many digits as it has
+// pending cells; `left` counts what the digits from `i` on must still fill. True when unsure.
+struct BoxFit {
+    std::uint16_t sets[9][512];
+    int n[9];
+    int steps = 0;
+
+    bool Fits(int i, int left[9]) {
+        if (i == 9) {
+            for (int b = 0; b < 9; ++b)
+                if (left[b] != 0) return false;
+            return true;
+        }
+        for (int b = 0; b < 9; ++b)
+            if (left[b] > 9 - i) return false;
+        for (int j = 0; j < n[i]; ++j) {
+            if (++steps > kMostFitSteps) return true;
+            const unsigned boxes = sets[i][j];
+            bool room = true;
+            for (unsigned m = boxes; m != 0; m &= m - 1) room &= left[std::countr_zero(m)] > 0;
+            if (!room) continue;
+            for (unsigned m = boxes; m != 0; m &= m - 1) --left[std::countr_zero(m)];
+            const bool fits = Fits(i + 1, left);
+            for (unsigned m = boxes; m != 0; m &= m - 1) ++left[std::countr_zero(m)];
+            if (fits) return true;
+        }
+        return false;
+    }
+};
+
+// Every pending cell takes one digit, so the digits' box sets must add up to the pending cells of
+// each box. The digits with the fewest box sets go first.
+bool BoxesFit(const State& s, const Digit digits[9], const BandWays ways[9][3], const int most[9], int slack) {
+    std::uint64_t sets[9][8] = {};
+    int count[9], order[9];
+    for (int d = 0; d < 9; ++d) {
+        if (!BoxSets(digits[d], ways[d], most[d] - slack, sets[d])) return true;
+        count[d] = 0;
+        for (std::uint64_t word : sets[d]) count[d] += std::popcount(word);
+        order[d] = d;
+    }
+    std::sort(order, order + 9, [&](int a, int b) { return count[a] < count[b]; });
+    BoxFit fit;
+    for (int i = 0; i < 9; ++i) {
+        fit.n[i] = 0;
+        for (int w = 0; w < 8; ++w)
+            for (std::uint64_t m = sets[order[i]][w]; m != 0; m &= m - 1)
+                fit.sets[i][fit.n[i]++] = static_cast<std::uint16_t>(64 * w + std::countr_zero(m));
+    }
+    int left[9];
+    for (int b = 0; b < 9; ++b) left[b] = s.left[18 + b];
+    return fit.Fits(0, left);
+}
+
+}  // namespace
+
+bool NarrowByPatterns(State& s) {
+    Digit digits[9];
+    BandWays ways[9][3];
+    std::int8_t others[9][3][512];
+    int most[9], total = 0;
+    for (int d = 0; d < 9; ++d) {
+        const Mask bit = static_cast<Mask>(1u << d);
+        Digit& g = digits[d];
+        for (int r = 0; r < 9; ++r) g.places[r] = RowPlaces(s, d, r);
+        for (int i = 0; i < 9; ++i) {
+            if (Tight(s, i) && (s.avail[i] & bit)) g.rows |= 1u << i;
+            if (Tight(s, 9 + i) && (s.avail[9 + i] & bit)) g.cols |= 1u << i;
+            if (Tight(s, 18 + i) && (s.avail[18 + i] & bit)) g.boxes |= 1u << i;
+        }
+        for (int b = 0; b < 3; ++b) Collect(g, b, ways[d][b]);
+        if (!Around(g, ways[d], others[d], most[d])) return false;
+        total += most[d];
+    }
+    const int slack = total - s.pending;
+    // With no room to spare every digit fills its most cells, in a few box sets: then the boxes are
+    // checked too (with one cell to spare as well, the hand-written-flag boards took a tenth longer).
+    if (slack < 0 || (slack == 0 && !BoxesFit(s, digits, ways, most, slack))) return false;
+    for (int d = 0; d < 9; ++d) {
+        const int least = most[d] - slack;
+        for (int b = 0; b < 3; ++b) {
+            std::uint32_t used = 0;
+            EachPlacement(digits[d], b, 0, 0, 0, 0, 0, [&](unsigned cols, std::uint32_t placed, int count) {
+                const int rest = others[d][b][cols];
+                if (rest >= 0 && count + rest >= least) used |= placed;
+            });
+            for (int i = 0; i < 3; ++i) {
+                const int r = 3 * b + i;
+                for (unsigned m = digits[d].places[r] & ~(used >> (9 * i)) & 0x1FF; m != 0; m &= m - 1)
+                    if (!Exclude(s, r * 9 + std::countr_zero(m), static_cast<Mask>(1u << d))) return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace kelvora::fill
