@@ -54,9 +54,10 @@ started=$(date +%s)
   umask 077
   export LC_ALL=$other_locale LANGUAGE=zh_CN:fr TZ=$other_tz CCACHE_DISABLE=1 SOURCE_DATE_EPOCH
   no_cache=(-DKELVORA_CCACHE=OFF -DKELVORA_BUILD_TESTS=OFF -DKELVORA_BUILD_BENCH=OFF)
-  KELVORA_DEBIAN_BUILD=$copy/out-debian "$copy/packaging/debian/build.sh" "${no_cache[@]}"
-  KELVORA_WINDOWS_BUILD=$copy/out-windows "$copy/packaging/windows/build.sh" "${no_cache[@]}"
-  [ ! -f "$copy/packaging/web/build.sh" ] || "$copy/packaging/web/build.sh"
+  # Chained: set -e does not stop a subshell whose status is tested.
+  KELVORA_DEBIAN_BUILD=$copy/out-debian "$copy/packaging/debian/build.sh" "${no_cache[@]}" &&
+    KELVORA_WINDOWS_BUILD=$copy/out-windows "$copy/packaging/windows/build.sh" "${no_cache[@]}" &&
+    if [ -f "$copy/packaging/web/build.sh" ]; then "$copy/packaging/web/build.sh"; fi
 ) >"$work/second-build.log" 2>&1 || {
   tail -n 40 "$work/second-build.log" >&2
   echo "check-reproducible: the second build failed (its log's end above)" >&2

@@ -14,7 +14,9 @@ cmake -S "$root" -B "$build" "$@"
 cmake --build "$build" -j2
 dist=$build/dist
 rm -rf "$dist" && mkdir -p "$dist"
-(cd "$dist" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$dist")
+# cpack gives the archive's own members (control.tar.gz, data.tar.gz) the modes of the files it wrote them from,
+# which follow the umask: the usual one, whatever the caller's.
+(umask 022 && cd "$dist" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$dist")
 rm -rf "$dist/_CPack_Packages"
 repro_sums "$dist"
 echo "build.sh: $(cd "$dist" && echo *.deb) SHA256SUMS in $dist"

@@ -62,7 +62,9 @@ files=$build/package/files.nsh
   done
   echo '!endif'
 } >"$files"
-makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DICON="$root/shell/icon/kelvora.ico" -DFILES="$files" \
+# In a UTF-8 locale whatever the caller's: makensis reads its arguments (the publisher's name) in the locale's
+# encoding, and under C or POSIX it stops ("main argv conversion failed").
+LC_ALL=C.UTF-8 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DICON="$root/shell/icon/kelvora.ico" -DFILES="$files" \
   -DPUBLISHER="${publisher//\$/\$\$}" -DURL="${url//\$/\$\$}" -DOUTFILE="$dist/$name-setup.exe" "$here/kelvora.nsi"
 
 repro_sums "$dist"
