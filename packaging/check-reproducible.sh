@@ -91,7 +91,7 @@ done
 "$here/install-packages.sh" diffoscope-minimal binutils binutils-mingw-w64-x86-64 xz-utils
 for ((i = 0; i < ${#differ[@]}; i += 2)); do
   echo "check-reproducible: DIFFERENT: ${differ[i]} and ${differ[i + 1]}" >&2
-  diffoscope --no-progress --max-report-size 200000 --text - "${differ[i]}" "${differ[i + 1]}" >&2 || true
+  diffoscope --no-progress --max-text-report-size 100000 --text - "${differ[i]}" "${differ[i + 1]}" >&2 || true
 done
 echo "check-reproducible: $((${#differ[@]} / 2)) package(s) differ between the two builds (diffoscope above)" >&2
 exit 1
