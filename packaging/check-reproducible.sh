@@ -91,7 +91,12 @@ done
 "$here/install-packages.sh" diffoscope-minimal binutils binutils-mingw-w64-x86-64 xz-utils
 for ((i = 0; i < ${#differ[@]}; i += 2)); do
   echo "check-reproducible: DIFFERENT: ${differ[i]} and ${differ[i + 1]}" >&2
-  diffoscope --no-progress --max-text-report-size 100000 --text - "${differ[i]}" "${differ[i + 1]}" >&2 || true
+  # The report's start, then every file inside that differs: an installer's hex dump would run to megabytes.
+  report=$work/diffoscope-$((i / 2)).txt
+  diffoscope --no-progress --text "$report" "${differ[i]}" "${differ[i + 1]}" >&2 || true
+  head -n 200 "$report" >&2
+  echo "check-reproducible: the files that differ inside ${differ[i]##*/}:" >&2
+  grep -E '^(│ )*├── ' "$report" | grep -Ev '├── (readelf|objdump|strings|zipinfo|file list|encoding)' >&2 || true
 done
 echo "check-reproducible: $((${#differ[@]} / 2)) package(s) differ between the two builds (diffoscope above)" >&2
 exit 1
