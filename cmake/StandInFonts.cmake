@@ -22,15 +22,18 @@ endif()
 set(KELVORA_FONTS_DIR ${PROJECT_BINARY_DIR}/fonts)
 set(configured_texts ${PROJECT_BINARY_DIR}/generated/ConfiguredSongKaiTexts.h)
 file(CONFIGURE OUTPUT ${configured_texts} CONTENT "\"@KELVORA_SITE_URL@\"\n\"@KELVORA_CODE_URL@\"\n" @ONLY)
+# The day named in the fonts (SOURCE_DATE_EPOCH, set in the top-level CMakeLists.txt), written the same way.
+set(source_date ${PROJECT_BINARY_DIR}/generated/source-date-epoch)
+file(CONFIGURE OUTPUT ${source_date} CONTENT "${KELVORA_SOURCE_DATE_EPOCH}\n")
 set(stand_in_fonts ${KELVORA_FONTS_DIR}/uming-subset.ttf ${KELVORA_FONTS_DIR}/ukai-subset.ttf
     ${KELVORA_FONTS_DIR}/ARPHICPL.TXT)
 add_custom_command(
   OUTPUT ${stand_in_fonts}
-  COMMAND ${KELVORA_FONTTOOLS_PYTHON} -B ${PROJECT_SOURCE_DIR}/tools/make_stand_in_fonts.py --out ${KELVORA_FONTS_DIR}
+  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${KELVORA_SOURCE_DATE_EPOCH} ${KELVORA_FONTTOOLS_PYTHON} -B ${PROJECT_SOURCE_DIR}/tools/make_stand_in_fonts.py --out ${KELVORA_FONTS_DIR}
           --song ${KELVORA_UMING_FILE} --kai ${KELVORA_UKAI_FILE} --licence ${KELVORA_ARPHIC_LICENCE}
           --texts-from ${PROJECT_SOURCE_DIR}/screens/SongKaiTexts.h --texts-from ${configured_texts}
   DEPENDS ${PROJECT_SOURCE_DIR}/tools/make_stand_in_fonts.py ${PROJECT_SOURCE_DIR}/screens/SongKaiTexts.h
-          ${configured_texts} ${KELVORA_UMING_FILE} ${KELVORA_UKAI_FILE} ${KELVORA_ARPHIC_LICENCE}
+          ${configured_texts} ${source_date} ${KELVORA_UMING_FILE} ${KELVORA_UKAI_FILE} ${KELVORA_ARPHIC_LICENCE}
   COMMENT "Making the Song and Kai stand-in fonts in ${KELVORA_FONTS_DIR}"
   VERBATIM)
 add_custom_target(kelvora_fonts ALL DEPENDS ${stand_in_fonts})

@@ -59,11 +59,12 @@ def literals(source):
 
 
 def build_date():
-    """The day the files are made; SOURCE_DATE_EPOCH fixes it, so that a build can be made again byte for byte."""
-    epoch = os.environ.get("SOURCE_DATE_EPOCH")
-    now = datetime.datetime.fromtimestamp(int(epoch), datetime.timezone.utc) if epoch else datetime.datetime.now(
-        datetime.timezone.utc)
-    return now.date()
+    """The day the files are made: SOURCE_DATE_EPOCH's, never the clock's, so that a build can be made again byte for
+    byte (the build sets it from the last commit)."""
+    epoch = os.environ.get("SOURCE_DATE_EPOCH", "")
+    if not epoch.isdigit():
+        sys.exit(f"make_stand_in_fonts: SOURCE_DATE_EPOCH must be a number of seconds since 1970, not {epoch!r}")
+    return datetime.datetime.fromtimestamp(int(epoch), datetime.timezone.utc).date()
 
 
 def make_subset(upstream, texts, out, day):

@@ -53,7 +53,7 @@ function(kelvora_platform_shell)
     string(REPLACE "<" "&lt;" ${setting}_XML "${${setting}_XML}")
     string(REPLACE ">" "&gt;" ${setting}_XML "${${setting}_XML}")
   endforeach()
-  # The release date follows SOURCE_DATE_EPOCH when it is set, so that a package can be made again byte for byte.
+  # The release date is SOURCE_DATE_EPOCH's (the top-level CMakeLists.txt sets it), so that a package can be made again.
   string(TIMESTAMP KELVORA_RELEASE_DATE "%Y-%m-%d" UTC)
   set(KELVORA_APP_ID org.example.kelvora)
   configure_file(kelvora.metainfo.xml.in ${CMAKE_CURRENT_BINARY_DIR}/${KELVORA_APP_ID}.metainfo.xml @ONLY)

@@ -1,6 +1,9 @@
 # Windows (cross-built with MinGW-w64): the kit over static SDL2 libraries, a portable folder for the zip and the
 # installer. The hooks are those of every platform file (see "The target system" in the top-level CMakeLists.txt).
 
+# No link time in the programs' PE headers (the linker stamps one by default): the same source gives the same bytes.
+add_link_options(-Wl,--no-insert-timestamp)
+
 # Each program's version record, and the game's icon and manifest: kelvora_windows_resources().
 include(${PROJECT_SOURCE_DIR}/packaging/windows/Resources.cmake)
 

@@ -16,7 +16,7 @@ file(APPEND ${out}/copyright "${font_licence}")
 execute_process(COMMAND gzip -dc ${KELVORA_ARPHIC_LICENCE} OUTPUT_VARIABLE arphic_licence COMMAND_ERROR_IS_FATAL ANY)
 file(READ ${CMAKE_CURRENT_LIST_DIR}/copyright-arphic.in arphic_notice)
 file(APPEND ${out}/copyright "\n${arphic_notice}\n${arphic_licence}")
-# The date follows SOURCE_DATE_EPOCH when it is set, so that a package can be made again byte for byte.
+# The date is SOURCE_DATE_EPOCH's (the top-level CMakeLists.txt sets it), so that a package can be made again.
 string(TIMESTAMP KELVORA_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${out}/changelog @ONLY)
 execute_process(COMMAND gzip -9nc ${out}/changelog OUTPUT_FILE ${out}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
@@ -58,4 +58,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # addresses stay closed.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-arphic-uming, fonts-arphic-ukai, xdg-utils")
+# cpack dates the archives' members SOURCE_DATE_EPOCH, read from its own environment: the configured one, which also
+# dated the changelog, whatever the shell that runs cpack holds.
+set(CPACK_KELVORA_SOURCE_DATE_EPOCH ${KELVORA_SOURCE_DATE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/SourceDate.cmake)
 include(CPack)

@@ -1,13 +1,17 @@
 #!/bin/bash
 # Cross-builds Kelvora for 64-bit Windows on Debian 12 and packs it: build-windows/dist/ gets
-# Kelvora-<version>-win64.zip and Kelvora-<version>-win64-setup.exe. Installs what it needs, like setup.sh.
-# The tests are built too; packaging/windows/test.sh runs them under Wine.
+# Kelvora-<version>-win64.zip, Kelvora-<version>-win64-setup.exe and their SHA256SUMS. Installs what it needs, like
+# setup.sh. The tests are built too (packaging/windows/test.sh runs them under Wine); arguments go to CMake's
+# configure step (packaging/check-reproducible.sh passes -DKELVORA_BUILD_TESTS=OFF). Both packages take their dates
+# from SOURCE_DATE_EPOCH (packaging/reproducible.sh), so that the same commit gives the same bytes anywhere.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${KELVORA_WINDOWS_BUILD:-$root/build-windows}
 # shellcheck source=packaging/cache.sh
 . "$here/../cache.sh"
+# shellcheck source=packaging/reproducible.sh
+. "$here/../reproducible.sh"
 
 "$here/../install-packages.sh" cmake make pkg-config ccache g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
   binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest nsis python3-fonttools fonts-arphic-uming fonts-arphic-ukai
@@ -17,7 +21,7 @@ cache_lock "$(dirname "$prefix")" "$(basename "$prefix")" -s
 [ -f "$prefix/.complete" ] || { echo "build.sh: the libraries in $prefix are gone" >&2; exit 1; }
 
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$here/mingw-toolchain.cmake" -DKELVORA_MINGW_PREFIX="$prefix" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$here/wine-run.sh" -DKELVORA_BUILD_BENCH=OFF
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$here/wine-run.sh" -DKELVORA_BUILD_BENCH=OFF "$@"
 cmake --build "$build" -j2
 
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
@@ -30,10 +34,12 @@ stage=$build/package/$name
 dist=$build/dist
 rm -rf "$build/package" && mkdir -p "$build/package" "$dist"
 cmake --install "$build" --prefix "$stage" --component game --strip
+# The installer stores each file's time and gives it to the installed file: the release's time, not the build's.
+touch_to_source_date "$stage"
+rm -rf "$dist" && mkdir -p "$dist"
 
 # The zip: one folder, ready to start where it is unpacked.
-rm -f "$dist/$name.zip"
-(cd "$build/package" && cmake -E tar cf "$dist/$name.zip" --format=zip "$name")
+repro_zip "$dist/$name.zip" "$build/package" "$name"
 
 # The installer lists every file it installs, so that the uninstaller removes exactly those.
 files=$build/package/files.nsh
@@ -56,7 +62,11 @@ files=$build/package/files.nsh
   done
   echo '!endif'
 } >"$files"
-makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DICON="$root/shell/icon/kelvora.ico" -DFILES="$files" \
+# In a UTF-8 locale whatever the caller's: makensis reads its arguments (the publisher's name) in the locale's
+# encoding, and under C or POSIX it stops ("main argv conversion failed").
+LC_ALL=C.UTF-8 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DICON="$root/shell/icon/kelvora.ico" -DFILES="$files" \
   -DPUBLISHER="${publisher//\$/\$\$}" -DURL="${url//\$/\$\$}" -DOUTFILE="$dist/$name-setup.exe" "$here/kelvora.nsi"
 
-echo "build.sh: $name.zip $name-setup.exe in $dist"
+repro_sums "$dist"
+
+echo "build.sh: $name.zip $name-setup.exe SHA256SUMS in $dist"
