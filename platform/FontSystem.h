@@ -1,5 +1,6 @@
 // What the font lookup asks of the operating system: the faces in a file, installed faces by family, registration.
 #pragma once
+#include <filesystem>
 #include <string>
 #include <vector>
 #include "platform/Fonts.h"
@@ -25,6 +26,10 @@ bool anyChinese(FaceRef& out);
 // registered files that stay, for systems that can only withdraw all of them at once.
 bool registerFile(const std::string& path);
 void withdrawFile(const std::string& path, const std::vector<std::string>& remaining);
+
+// Where the installed fonts lie, on systems whose names are read from the font files with FreeType (Windows, the
+// web; Linux asks fontconfig).
+std::vector<std::filesystem::path> fontFolders();
 
 // Windows' names of the Song and Kai faces, with the installed faces that stand in for them, best first.
 const std::vector<std::string>* standIns(const std::string& family);
