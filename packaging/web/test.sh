@@ -18,7 +18,9 @@ fi
 
 status=0
 ctest --test-dir "$build" --output-on-failure -j2 || status=1
+# The same FreeType sources as the Linux build's library, but built for wasm32, whose 32-bit long rounds a few
+# anti-aliased glyph edges one level apart (11 pixels of the menu, by 1 in one channel): that much is allowed.
 /usr/bin/python3 -B "$root/tests/web/test_page.py" --dist "$build/dist" --source "$root/Source" \
-  --linux-game "$linux/kelvora" --shots "$build/e2e-screenshots" || status=1
+  --linux-game "$linux/kelvora" --shots "$build/e2e-screenshots" --tolerance 1 || status=1
 [ $status -eq 0 ] && echo "test.sh: the page plays in Chromium"
 exit $status
