@@ -99,6 +99,11 @@ def browser_figures(args, server):
         elapsed = time.monotonic() - t0
         print(f"dragging a tile ({step['i'] / elapsed:.0f} moves a second): {dragging * 100:.1f} % of a core; "
               f"{(after['presents'] - before['presents']) / elapsed:.1f} presents a second")
+        page.release(*L.cell_centre(4, 4))
+
+        browser.navigate("about:blank")
+        time.sleep(2)
+        print(f"the browser itself on an empty page: {cpu_over(browser, args.seconds) * 100:.1f} % of a core")
     finally:
         browser.close()
 
@@ -111,7 +116,7 @@ def tool_figures(args):
         res = subprocess.run(command + ["solve", "--stats"], input=puzzles, stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, check=True)
         wall = time.monotonic() - start
-        stats = [line for line in res.stdout.decode().splitlines() if not line[:1].isdigit()]
+        stats = res.stderr.decode().strip().splitlines()[-1:]  # --stats: the mean and the slowest solve
         print(f"kelvora-sudoku solve on {os.path.basename(args.puzzles)}, {name}: {wall:.2f} s in all; "
               f"{' '.join(stats)}")
 
