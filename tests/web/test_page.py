@@ -17,10 +17,14 @@ from pictures import save_png  # noqa: E402
 from xharness import Failure, Game, Player, Xvfb, wait_until  # noqa: E402
 
 # window.open stands in for the new tab, as a stand-in xdg-open does on the desktop: the test sees what the game
-# asked for, and the closed network is never tried.
-RECORD_OPENED = """
+# asked for, and the closed network is never tried. The game's frames are counted by the timers that its frame wait
+# sets, one a frame.
+PROBE = """
 window.kelvoraOpened = [];
 window.open = function (url, target) { window.kelvoraOpened.push([String(url), String(target)]); return null; };
+window.kelvoraFrames = 0;
+const setTimeout_ = window.setTimeout;
+window.setTimeout = function (...args) { window.kelvoraFrames++; return setTimeout_.apply(this, args); };
 """
 
 BUTTONS = {1: ("left", 1), 2: ("middle", 4), 3: ("right", 2)}  # xdotool's numbering, as the desktop test uses it
@@ -34,7 +38,7 @@ class Page(Player):
         self.shots_dir = shots_dir
         self.shot_count = 0
         self.held = 0
-        self.b.add_script(RECORD_OPENED)
+        self.b.add_script(PROBE)
         self.started = time.monotonic()
         self.b.navigate(url)
 
@@ -81,7 +85,15 @@ class Page(Player):
     def focus(self):
         self.b.evaluate("document.getElementById('canvas').focus()")
 
+    def settle(self, frames=8):
+        """Waits until the game has run `frames` frames: it takes one mouse message a frame, so the clicks sent
+        before have then been taken. A person's key comes that much after the click, as xdotool's does."""
+        start = self.b.evaluate("window.kelvoraFrames")
+        wait_until(f"{frames} frames of the game", lambda: self.b.evaluate("window.kelvoraFrames") >= start + frames,
+                   30)
+
     def _key(self, key, code, virtual, location=0):
+        self.settle()
         for kind in ("keyDown", "keyUp"):
             self.b.send("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": code,
                                                    "windowsVirtualKeyCode": virtual, "location": location,
