@@ -3,7 +3,7 @@
 set -e
 packages="g++ cmake make pkg-config
 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libpng-dev zlib1g-dev
-fonts-arphic-uming fonts-arphic-ukai
+fonts-arphic-uming fonts-arphic-ukai python3-fonttools
 libgtest-dev libbenchmark-dev
 xvfb xdotool imagemagick python3-xlib
 dpkg-dev lintian desktop-file-utils appstream"

@@ -4,8 +4,12 @@
 #include <bit>
 
 #include "engine/BitMatching.h"
+#include "engine/SearchKit.h"
 
-#if defined(__SSE2__)
+// The SSE2 loops where the CPU has SSE2, unless the build asks for the plain ones (so that a build on
+// x86-64, where every CPU has SSE2, can test them too).
+#if defined(__SSE2__) && !defined(KELVORA_PORTABLE_SEARCH)
+#define KELVORA_BAND_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -14,15 +18,6 @@ namespace {
 
 using Word = std::uint32_t;
 
-// popcount of a 9-bit mask, by table: the engine may not assume the CPU has an instruction for it.
-struct BitCounts {
-    std::uint8_t n[512];
-    constexpr BitCounts() : n{} {
-        for (int m = 1; m < 512; ++m) n[m] = static_cast<std::uint8_t>(n[m >> 1] + (m & 1));
-    }
-};
-constexpr BitCounts kBitCounts;
-inline int Bits(unsigned m) { return kBitCounts.n[m]; }
 inline int BandBits(Word m) { return Bits(m & 0x1FF) + Bits(m >> 9 & 0x1FF) + Bits(m >> 18); }
 constexpr bool Single(Word m) { return m != 0 && (m & (m - 1)) == 0; }
 
@@ -50,26 +45,15 @@ struct Cells {
 };
 constexpr Cells kCells;
 
-// The cells of each unit: rows 0-8, columns 9-17, boxes 18-26.
-struct UnitCells {
-    std::uint8_t at[27][9];
-    constexpr UnitCells() : at{} {
-        for (int i = 0; i < 9; ++i)
-            for (int j = 0; j < 9; ++j) {
-                at[i][j] = static_cast<std::uint8_t>(i * 9 + j);
-                at[9 + i][j] = static_cast<std::uint8_t>(j * 9 + i);
-                at[18 + i][j] = static_cast<std::uint8_t>(((i / 3) * 3 + j / 3) * 9 + (i % 3) * 3 + j % 3);
-            }
-    }
-};
-constexpr UnitCells kUnitCells;
 
 // The crossings of a band's rows with its boxes as nine bits, row * 3 + box: `of` gives a row's three
 // crossings that hold a place (from its nine cells), `cells` turns crossings back into cells, `shrink`
 // removes the crossings that pointing and claiming rule out. A row whose places lie in one box puts
 // the digit in that box, so the box's other rows lose it; a box whose places lie in one row puts it in
 // that row, so the row's other boxes lose it. Repeated until nothing changes; bit 9 marks a row or box
-// that lost every place, which cannot be: a row or box with places still lacks the digit.
+// that lost every place (kEmptied), which cannot be: a row or box with places still lacks the digit.
+constexpr int kEmptied = 0x200;
+
 constexpr int Transpose(int m) {
     int t = 0;
     for (int i = 0; i < 9; ++i)
@@ -82,13 +66,10 @@ struct Crossings {
     Word cells[512];
     std::uint16_t shrink[512];
     std::uint16_t shrinkByColumn[512];  // the same for a stack of three boxes, bits band * 3 + column % 3
-    std::uint8_t rows[512];  // rows of the band with some crossing left
-    constexpr Crossings() : of{}, cells{}, shrink{}, shrinkByColumn{}, rows{} {
+    constexpr Crossings() : of{}, cells{}, shrink{}, shrinkByColumn{} {
         for (int m = 0; m < 512; ++m) {
-            for (int x = 0; x < 3; ++x) {
+            for (int x = 0; x < 3; ++x)
                 if (m >> (3 * x) & 7) of[m] |= static_cast<std::uint8_t>(1 << x);
-                if (m >> (3 * x) & 7) rows[m] |= static_cast<std::uint8_t>(1 << x);
-            }
             for (int i = 0; i < 9; ++i)
                 if (m >> i & 1) cells[m] |= Word{7} << ((i / 3) * 9 + (i % 3) * 3);
             int p = m;
@@ -116,11 +97,11 @@ struct Crossings {
             const int rowsBefore = (m & 7 ? 1 : 0) | (m & 070 ? 2 : 0) | (m & 0700 ? 4 : 0);
             const int rowsAfter = (p & 7 ? 1 : 0) | (p & 070 ? 2 : 0) | (p & 0700 ? 4 : 0);
             const int boxesBefore = (m | m >> 3 | m >> 6) & 7, boxesAfter = (p | p >> 3 | p >> 6) & 7;
-            shrink[m] = static_cast<std::uint16_t>(p | (rowsBefore != rowsAfter || boxesBefore != boxesAfter ? 0x200 : 0));
+            shrink[m] = static_cast<std::uint16_t>(p | (rowsBefore != rowsAfter || boxesBefore != boxesAfter ? kEmptied : 0));
         }
         // In a stack the lines are columns and the boxes are the bands: the same rules, transposed.
         for (int m = 0; m < 512; ++m) {
-            const int lost = shrink[Transpose(m)] & 0x200;
+            const int lost = shrink[Transpose(m)] & kEmptied;
             shrinkByColumn[m] = static_cast<std::uint16_t>(Transpose(shrink[Transpose(m)] & 0x1FF) | lost);
         }
     }
@@ -146,8 +127,9 @@ struct RowShape {
 };
 constexpr RowShape kRowShape;
 
-constexpr Word kRow = 0x1FF;
-constexpr Word kBox[3] = {0x1C0E07, 0xE07038, 0x70381C0};
+constexpr Word kRow = 0x1FF;                                  // the band's first row
+constexpr Word kColumn = 1 | 1 << 9 | 1 << 18;                // the band's first column, a cell in each row
+constexpr Word kBox[3] = {0x1C0E07, 0xE07038, 0x70381C0};      // the band's three boxes, 3 x 3 cells each
 
 // Bits 27-29 of Board::dirty: some cell of the band lost a digit since the band's cells were looked at.
 constexpr Word kCellsOf(int band) { return Word{1} << (27 + band); }
@@ -167,7 +149,7 @@ void Place(Board& s, int k, int d) {
     // units here at each placement cost 2 % more instructions than the looks it saved.
     const int at = kCells.at[k];
     Word had = 0;
-#if defined(__SSE2__)
+#if defined(KELVORA_BAND_SSE2)
     // Four digits at a time where the CPU has SSE2 (every x86-64 does): the scalar loop below costs
     // the forum-hardest puzzles 1 % more instructions, and its chain of shifts more time.
     const __m128i cell = _mm_set1_epi32(static_cast<int>(bit));
@@ -213,7 +195,7 @@ void PlaceSingle(Board& s, int k, int d) {
 
 // The cells of a band that one or more of nine digits can take, two or more, and three or more.
 inline void CellsSeen(const Word cand[9], Word& ones, Word& twos, Word& threes) {
-#if defined(__SSE2__)
+#if defined(KELVORA_BAND_SSE2)
     // The digits four at a time, then the four lanes folded onto one: half the instructions of the
     // loop below, in a step that every round of propagation takes for each band.
     const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cand));
@@ -242,154 +224,186 @@ inline void CellsSeen(const Word cand[9], Word& ones, Word& twos, Word& threes) 
 #endif
 }
 
+// Places the band's cells that are down to one digit; false when a cell has none.
+bool PlaceCellSingles(Board& s, int band) {
+    const Word open = s.pending[band];
+    if (open == 0) return true;
+    Word ones, twos, threes;
+    CellsSeen(s.cand[band], ones, twos, threes);
+    if (open & ~ones) return false;
+    for (Word singles = open & ~twos; singles != 0; singles &= singles - 1) {
+        const int i = std::countr_zero(singles);
+        int d = 0;
+        while (d < 9 && !(s.cand[band][d] >> i & 1)) ++d;
+        if (d == 9) return false;  // lost its digit to a single placed just now
+        PlaceSingle(s, band * 27 + i, d);
+    }
+    return true;
+}
+
+// Places digit d where a row or box of the band that lacks it has one place left; false when one
+// has none. The rows and boxes with fewer than two places come from one table look-up a row: in
+// most bands there is none, and the band is done after these few operations.
+bool PlaceLoneInRowsAndBoxes(Board& s, int d, int band) {
+    Word m = s.cand[band][d];
+    const unsigned a0 = kRowShape.of[m & kRow], a1 = kRowShape.of[m >> 9 & kRow], a2 = kRowShape.of[m >> 18];
+    const unsigned manyInRow = a0 >> 6 | (a1 >> 6) << 1 | (a2 >> 6) << 2;
+    const unsigned manyInBox = ((a0 & a1) | (a2 & (a0 | a1)) | (a0 | a1 | a2) >> 3) & 7;
+    const unsigned loneRows = (s.need[d] >> (3 * band) & 7) & ~manyInRow;
+    const unsigned loneBoxes = (s.need[d] >> (18 + 3 * band) & 7) & ~manyInBox;
+    if ((loneRows | loneBoxes) == 0) return true;
+    for (unsigned r = loneRows; r != 0; r &= r - 1)
+        if ((m >> (9 * std::countr_zero(r)) & kRow) == 0) return false;
+    for (unsigned x = loneBoxes; x != 0; x &= x - 1)
+        if ((m & kBox[std::countr_zero(x)]) == 0) return false;
+    // A placement may settle another of them, so each is looked at again just before.
+    for (unsigned r = loneRows; r != 0; r &= r - 1) {
+        const Word row = m >> (9 * std::countr_zero(r)) & kRow;
+        if (Single(row)) {
+            Place(s, band * 27 + 9 * std::countr_zero(r) + std::countr_zero(row), d);
+            m = s.cand[band][d];
+        }
+    }
+    for (unsigned x = loneBoxes; x != 0; x &= x - 1) {
+        const Word box = m & kBox[std::countr_zero(x)];
+        if (Single(box)) {
+            Place(s, band * 27 + std::countr_zero(box), d);
+            m = s.cand[band][d];
+        }
+    }
+    return true;
+}
+
+// Places digit d where a column has one place left; false when a column lacking it has none. Each
+// band's three rows are folded onto nine bits, places seen once and twice; the first two bands side
+// by side in one 64-bit word, which saves a third of the work. Looking at the columns only with the
+// crossings, once the singles stand still, was tried: 2 % fewer instructions on top1465, 1 % more on
+// the forum-hardest puzzles.
+bool PlaceLoneInColumns(Board& s, int d) {
+    const std::uint64_t x = s.cand[0][d] | std::uint64_t{s.cand[1][d]} << 32, xh = x >> 9, xt = x >> 18;
+    constexpr std::uint64_t kRows2 = std::uint64_t{kRow} << 32 | kRow;
+    const std::uint64_t seen2 = (x | xh | xt) & kRows2, again2 = ((x & (xh | xt)) | (xh & xt)) & kRows2;
+    const Word m = s.cand[2][d], hi = m >> 9, top = m >> 18;
+    const Word s0 = static_cast<Word>(seen2), s1 = static_cast<Word>(seen2 >> 32), s2 = (m | hi | top) & kRow;
+    const Word ones = s0 | s1 | s2;
+    const Word twos = static_cast<Word>(again2 | again2 >> 32) | (((m & (hi | top)) | (hi & top)) & kRow) |
+                      (s0 & s1) | (s2 & (s0 | s1));
+    if ((s.need[d] >> 9 & kRow) & ~ones) return false;
+    for (Word cols = ones & ~twos; cols != 0; cols &= cols - 1) {
+        const int col = std::countr_zero(cols);
+        for (int band = 0; band < 3; ++band) {
+            const Word hit = s.cand[band][d] & (kColumn << col);
+            if (hit) {
+                Place(s, band * 27 + std::countr_zero(hit), d);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
 // Cells down to one digit, and digits with one place left in a unit that lacks them, are placed
-// until none is left; then the crossings of lines with boxes are narrowed for the digits that lost
-// places, and if that removed anything the singles go on. False when a cell or a lacking unit has
-// no place left. Singles are cheap and settle most of a puzzle by themselves, so they run first:
-// narrowing the crossings in the same pass as the singles, each time a digit had lost a place,
-// cost the 17-digit puzzles a third more instructions for the same result.
+// until none is left. The digits that were looked at are added to `crossed` (bit digit * 3 + band).
+bool PlaceSingles(Board& s, Word& crossed) {
+    while (s.dirty != 0) {
+        for (int band = 0; band < 3; ++band) {
+            if (!(s.dirty & kCellsOf(band))) continue;
+            s.dirty &= ~kCellsOf(band);
+            if (!PlaceCellSingles(s, band)) return false;
+        }
+        // Digits in order, skipping to the next one marked (placements mark more as they go).
+        for (int d = 0; d < 9; ++d) {
+            const Word later = (s.dirty & kEveryDigitBand) >> (3 * d);
+            if (later == 0) break;
+            d += std::countr_zero(later) / 3;
+            const Word mine = s.dirty >> (3 * d) & 7;
+            s.dirty &= ~(mine << (3 * d));
+            crossed |= mine << (3 * d);
+            for (int band = 0; band < 3; ++band)
+                if ((mine >> band & 1) && !PlaceLoneInRowsAndBoxes(s, d, band)) return false;
+            if (!PlaceLoneInColumns(s, d)) return false;
+        }
+    }
+    return true;
+}
+
+// Narrows digit d's crossings of rows with boxes in the band; false when a row or box loses its last place.
+bool NarrowRowCrossings(Board& s, int d, int band) {
+    const Word m = s.cand[band][d];
+    const int at = kCross.of[m & kRow] | kCross.of[m >> 9 & kRow] << 3 | kCross.of[m >> 18] << 6;
+    const int kept = kCross.shrink[at];
+    if (kept & kEmptied) return false;
+    if (kept != at) {
+        s.cand[band][d] = m & kCross.cells[kept];
+        s.dirty |= Word{1} << (3 * d + band) | kCellsOf(band);
+    }
+    return true;
+}
+
+// Narrows digit d's crossings of columns with boxes, stack by stack: the columns of each band that
+// hold a place, three bits a stack, narrowed as rows are, then spread back down the columns.
+bool NarrowColumnCrossings(Board& s, int d) {
+    Word across[3];
+    for (int band = 0; band < 3; ++band) {
+        const Word m = s.cand[band][d];
+        across[band] = (m | m >> 9 | m >> 18) & kRow;
+    }
+    Word keep[3] = {0, 0, 0};
+    bool narrowed = false;
+    for (int t = 0; t < 3; ++t) {
+        const int at = static_cast<int>((across[0] >> (3 * t) & 7) | (across[1] >> (3 * t) & 7) << 3 |
+                                        (across[2] >> (3 * t) & 7) << 6);
+        const int kept = kCross.shrinkByColumn[at];
+        if (kept & kEmptied) return false;
+        narrowed |= kept != at;
+        for (int band = 0; band < 3; ++band) keep[band] |= static_cast<Word>(kept >> (3 * band) & 7) << (3 * t);
+    }
+    if (narrowed)
+        for (int band = 0; band < 3; ++band) {
+            const Word m = s.cand[band][d], kept = m & (keep[band] * kColumn);
+            if (kept != m) {
+                s.cand[band][d] = kept;
+                s.dirty |= Word{1} << (3 * d + band) | kCellsOf(band);
+            }
+        }
+    return true;
+}
+
+// Singles until none is left; then the crossings of lines with boxes are narrowed for the digits
+// that lost places, and if that removed anything the singles go on. False when a cell or a lacking
+// unit has no place left. Singles are cheap and settle most of a puzzle by themselves, so they run
+// first: narrowing the crossings in the same pass as the singles, each time a digit had lost a
+// place, cost the 17-digit puzzles a third more instructions for the same result.
 bool Propagate(Board& s) {
-    Word crossed = 0;  // digit * 3 + band: lost places since its crossings were last narrowed
     for (;;) {
-        while (s.dirty != 0) {
-            for (int band = 0; band < 3; ++band) {
-                if (!(s.dirty & kCellsOf(band))) continue;
-                s.dirty &= ~kCellsOf(band);
-                const Word open = s.pending[band];
-                if (open == 0) continue;
-                Word ones, twos, threes;
-                CellsSeen(s.cand[band], ones, twos, threes);
-                if (open & ~ones) return false;
-                for (Word singles = open & ~twos; singles != 0; singles &= singles - 1) {
-                    const int i = std::countr_zero(singles);
-                    int d = 0;
-                    while (d < 9 && !(s.cand[band][d] >> i & 1)) ++d;
-                    if (d == 9) return false;  // lost its digit to a single placed just now
-                    PlaceSingle(s, band * 27 + i, d);
-                }
-            }
-            // Digits in order, skipping to the next one marked (placements mark more as they go).
-            for (int d = 0; d < 9; ++d) {
-                const Word later = (s.dirty & kEveryDigitBand) >> (3 * d);
-                if (later == 0) break;
-                d += std::countr_zero(later) / 3;
-                const Word mine = s.dirty >> (3 * d) & 7;
-                s.dirty &= ~(mine << (3 * d));
-                crossed |= mine << (3 * d);
-                for (int band = 0; band < 3; ++band) {
-                    if (!(mine >> band & 1)) continue;
-                    Word m = s.cand[band][d];
-                    // The rows and boxes that lack the digit and have fewer than two places for it,
-                    // from one table look-up a row; in most bands there is none, and the band is done
-                    // after these few operations.
-                    const unsigned a0 = kRowShape.of[m & kRow], a1 = kRowShape.of[m >> 9 & kRow], a2 = kRowShape.of[m >> 18];
-                    const unsigned manyInRow = a0 >> 6 | (a1 >> 6) << 1 | (a2 >> 6) << 2;
-                    const unsigned manyInBox = ((a0 & a1) | (a2 & (a0 | a1)) | (a0 | a1 | a2) >> 3) & 7;
-                    const unsigned lone = ((s.need[d] >> (3 * band) & 7) & ~manyInRow) << 3 |
-                                          ((s.need[d] >> (18 + 3 * band) & 7) & ~manyInBox);
-                    if (lone == 0) continue;
-                    for (unsigned r = lone >> 3; r != 0; r &= r - 1)
-                        if ((m >> (9 * std::countr_zero(r)) & kRow) == 0) return false;
-                    for (unsigned x = lone & 7; x != 0; x &= x - 1)
-                        if ((m & kBox[std::countr_zero(x)]) == 0) return false;
-                    // A placement may settle another of them, so each is looked at again just before.
-                    const unsigned loneRows = lone >> 3, loneBoxes = lone & 7;
-                    for (unsigned r = loneRows; r != 0; r &= r - 1) {
-                        const Word row = m >> (9 * std::countr_zero(r)) & kRow;
-                        if (Single(row)) {
-                            Place(s, band * 27 + 9 * std::countr_zero(r) + std::countr_zero(row), d);
-                            m = s.cand[band][d];
-                        }
-                    }
-                    for (unsigned x = loneBoxes; x != 0; x &= x - 1) {
-                        const Word box = m & kBox[std::countr_zero(x)];
-                        if (Single(box)) {
-                            Place(s, band * 27 + std::countr_zero(box), d);
-                            m = s.cand[band][d];
-                        }
-                    }
-                }
-                // Columns: each band's three rows folded onto nine bits, places seen once and twice;
-                // the first two bands side by side in one 64-bit word, which saves a third of the work.
-                // Looking at the columns only with the crossings, once the singles stand still, was
-                // tried: 2 % fewer instructions on top1465, 1 % more on the forum-hardest puzzles.
-                const std::uint64_t x = s.cand[0][d] | std::uint64_t{s.cand[1][d]} << 32, xh = x >> 9, xt = x >> 18;
-                constexpr std::uint64_t kRows2 = 0x1FF000001FF;
-                const std::uint64_t seen2 = (x | xh | xt) & kRows2, again2 = ((x & (xh | xt)) | (xh & xt)) & kRows2;
-                const Word m = s.cand[2][d], hi = m >> 9, top = m >> 18;
-                const Word s0 = static_cast<Word>(seen2), s1 = static_cast<Word>(seen2 >> 32), s2 = (m | hi | top) & kRow;
-                const Word ones = s0 | s1 | s2;
-                const Word twos = static_cast<Word>(again2 | again2 >> 32) | (((m & (hi | top)) | (hi & top)) & kRow) |
-                                  (s0 & s1) | (s2 & (s0 | s1));
-                if ((s.need[d] >> 9 & kRow) & ~ones) return false;
-                for (Word cols = ones & ~twos; cols != 0; cols &= cols - 1) {
-                    const int col = std::countr_zero(cols);
-                    for (int band = 0; band < 3; ++band) {
-                        const Word hit = s.cand[band][d] & (Word{0x40201} << col);
-                        if (hit) {
-                            Place(s, band * 27 + std::countr_zero(hit), d);
-                            break;
-                        }
-                    }
-                }
-            }
-        }
+        Word crossed = 0;  // digit * 3 + band: lost places since its crossings were last narrowed
+        if (!PlaceSingles(s, crossed)) return false;
         if (crossed == 0) return true;
-        for (Word left = crossed; left != 0;) {
-            const int d = std::countr_zero(left) / 3;
-            const Word mine = crossed >> (3 * d) & 7;
-            left &= ~(Word{7} << (3 * d));
-            // Rows against boxes, band by band.
-            for (int band = 0; band < 3; ++band) {
-                if (!(mine >> band & 1)) continue;
-                const Word m = s.cand[band][d];
-                const int at = kCross.of[m & kRow] | kCross.of[m >> 9 & kRow] << 3 | kCross.of[m >> 18] << 6;
-                const int left = kCross.shrink[at];
-                if (left & 0x200) return false;
-                if (left != at) {
-                    s.cand[band][d] = m & kCross.cells[left];
-                    s.dirty |= Word{1} << (3 * d + band) | kCellsOf(band);
-                }
-            }
-            // Columns against boxes, stack by stack: the columns of each band that hold a place, three
-            // bits a stack, narrowed as rows are, then spread back down the columns.
-            Word across[3];
-            for (int band = 0; band < 3; ++band) {
-                const Word m = s.cand[band][d];
-                across[band] = (m | m >> 9 | m >> 18) & kRow;
-            }
-            Word keep[3] = {0, 0, 0};
-            bool narrowed = false;
-            for (int t = 0; t < 3; ++t) {
-                const int at = static_cast<int>((across[0] >> (3 * t) & 7) | (across[1] >> (3 * t) & 7) << 3 |
-                                                (across[2] >> (3 * t) & 7) << 6);
-                const int left = kCross.shrinkByColumn[at];
-                if (left & 0x200) return false;
-                narrowed |= left != at;
-                for (int band = 0; band < 3; ++band) keep[band] |= static_cast<Word>(left >> (3 * band) & 7) << (3 * t);
-            }
-            if (narrowed)
-                for (int band = 0; band < 3; ++band) {
-                    const Word m = s.cand[band][d], kept = m & (keep[band] * 0x40201);
-                    if (kept != m) {
-                        s.cand[band][d] = kept;
-                        s.dirty |= Word{1} << (3 * d + band) | kCellsOf(band);
-                    }
-                }
+        for (Word digits = crossed; digits != 0;) {
+            const int d = std::countr_zero(digits) / 3;
+            const Word bands = crossed >> (3 * d) & 7;
+            digits &= ~(Word{7} << (3 * d));
+            for (int band = 0; band < 3; ++band)
+                if ((bands >> band & 1) && !NarrowRowCrossings(s, d, band)) return false;
+            if (!NarrowColumnCrossings(s, d)) return false;
         }
-        crossed = 0;
         if (s.dirty == 0) return true;
     }
 }
 
-// The pending cell to branch on: of the cells with two digits, the one that sees the most pending
-// cells, as its digit settles most elsewhere; else one with the fewest digits. Taking the first
-// cell with two digits instead was tried: on the 375 forum-hardest puzzles counting to two took
-// 532 boards on average and 1831 at worst, against 332 and 1467 this way (the top1465 set: 38 and
-// 565 against 22 and 237); favouring cells whose peers can take its digits saved a little more on
-// the hardest puzzles and lost as much on the 17-digit ones.
-int BranchCell(const Board& s) {
-    int best = -1, bestScore = -1;
+// The pending cell to branch on. Cells where placements have failed before come first: the search
+// has met a contradiction there, and branching near it proves a hopeless board in a few boards
+// where choosing by the board alone goes on splitting an unrelated corner (a 22-digit board without
+// completion took 640,000 boards to count, 1,135 this way). Of the cells with two digits, the one
+// failed most, then the one that sees the most pending cells, as its digit settles most elsewhere;
+// else the cell with the most failures for its digits. Counting only placements that failed at
+// once was tried: 8 % fewer boards on the forum-hardest puzzles, but sparse boards without
+// completion took up to 12,189 where this takes 1,836. Taking the first cell with two digits
+// instead of the one with most pending peers was tried too: on the forum-hardest puzzles 532
+// boards on average and 1831 at worst, against 332 and 1467 (before failures were counted).
+int BranchCell(const Board& s, const std::uint32_t* failed) {
+    int best = -1;
+    std::int64_t bestScore = -1;
     for (int band = 0; band < 3; ++band) {
         const Word open = s.pending[band];
         if (open == 0) continue;
@@ -397,59 +411,25 @@ int BranchCell(const Board& s) {
         CellsSeen(s.cand[band], ones, twos, threes);
         for (Word m = open & twos & ~threes; m != 0; m &= m - 1) {
             const int k = band * 27 + std::countr_zero(m);
-            int score = 0;
+            std::int64_t score = std::int64_t{failed[k]} * 64;
             for (int b = 0; b < 3; ++b) score += BandBits(kCells.peers[k][b] & s.pending[b]);
             if (score > bestScore) bestScore = score, best = k;
         }
     }
     if (best >= 0) return best;
-    int bestN = 10;
+    // Failures per digit, compared by cross-multiplying: (failed + 1) / digits, greatest first.
+    std::int64_t bestN = 1;
     for (int band = 0; band < 3; ++band)
         for (Word m = s.pending[band]; m != 0; m &= m - 1) {
-            const int i = std::countr_zero(m);
-            int n = 0;
+            const int i = std::countr_zero(m), k = band * 27 + i;
+            std::int64_t n = 0;
             for (int d = 0; d < 9; ++d) n += s.cand[band][d] >> i & 1;
-            if (n < bestN) {
+            if (best < 0 || (std::int64_t{failed[k]} + 1) * bestN > (std::int64_t{failed[best]} + 1) * n) {
                 bestN = n;
-                best = band * 27 + i;
+                best = k;
             }
         }
     return best;
-}
-
-// A digit and a row, column or box that lacks it with the fewest places for it (two, if some unit
-// has two), the places into `places`; returns how many.
-int FewestPlaces(const Board& s, int& digit, int places[9]) {
-    int bestN = 10, bestUnit = -1;
-    for (int d = 0; d < 9 && bestN > 2; ++d) {
-        for (int band = 0; band < 3; ++band) {
-            const Word m = s.cand[band][d];
-            for (int r = 0; r < 3; ++r) {
-                const int n = Bits(m >> (9 * r) & kRow);
-                if (n >= 2 && n < bestN) bestN = n, bestUnit = band * 3 + r, digit = d;
-            }
-            for (int x = 0; x < 3; ++x) {
-                const int n = BandBits(m & kBox[x]);
-                if (n >= 2 && n < bestN) bestN = n, bestUnit = 18 + band * 3 + x, digit = d;
-            }
-        }
-        for (int c = 0; c < 9; ++c) {
-            int n = 0;
-            for (int band = 0; band < 3; ++band) {
-                const Word v = s.cand[band][d] >> c;
-                n += static_cast<int>((v & 1) + (v >> 9 & 1) + (v >> 18 & 1));
-            }
-            if (n >= 2 && n < bestN) bestN = n, bestUnit = 9 + c, digit = d;
-        }
-    }
-    if (bestUnit < 0) return 0;
-    int n = 0;
-    for (int k = 0; k < 81; ++k) {
-        const int r = k / 9, c = k % 9, x = 18 + (r / 3) * 3 + c / 3;
-        if ((r == bestUnit || 9 + c == bestUnit || x == bestUnit) && (s.cand[kCells.band[k]][digit] & kCells.bit[k]))
-            places[n++] = k;
-    }
-    return n;
 }
 
 unsigned DigitsOf(const Board& s, int k) {
@@ -484,16 +464,6 @@ bool Matched(const Board& s) {
     return true;
 }
 
-// Boards a search may still visit. Every search here is complete within its budget, so an answer
-// given within budget is exact; a search over budget says nothing.
-struct Effort {
-    long nodes = 0;
-    long cap;
-    bool Spend() { return ++nodes > cap; }
-};
-
-constexpr int kOver = -1;
-
 // The first round's budget for Ordered, in boards visited, and Walk's share of each round. Walk
 // asks one question per digit below the completion it holds, so on nearly empty boards it needs
 // several hundred boards where Ordered either finds the answer in a hundred or loses itself:
@@ -512,52 +482,28 @@ constexpr long kOrderedFirst = 64;
 
 constexpr long kWalkShare = 4;
 
-// The placements that one of which must hold, to branch on: the digits of a cell with the fewest or,
-// when that is more than two, the places of a digit in a unit with fewer places for it. On sparse
-// boards cells keep many digits while a unit may have two places left for one of them; branching
-// there proves hopeless boards in a few dozen boards visited where cells alone took thousands.
-struct Choice {
-    int n = 0;
-    int cell[9], digit[9];
-};
-
-Choice Branch(const Board& s) {
-    Choice c;
-    const int k = BranchCell(s);
-    const unsigned digits = DigitsOf(s, k);
-    if (Bits(digits) > 2) {
-        int d = 0, places[9];
-        const int n = FewestPlaces(s, d, places);
-        if (n > 0 && n < Bits(digits)) {
-            for (int i = 0; i < n; ++i) c.cell[i] = places[i], c.digit[i] = d;
-            c.n = n;
-            return c;
-        }
-    }
-    for (unsigned m = digits; m != 0; m &= m - 1) c.cell[c.n] = k, c.digit[c.n++] = std::countr_zero(m);
-    return c;
-}
-
-// Completions of `s` up to `limit`, the first one found into `first`.
-int CountFrom(Board& s, int limit, Board* first, Effort& effort) {
+// Completions of `s` up to `limit`, the first one found into `first`. `root`: the first board of a
+// count, where each unit's cells are matched to digits.
+int CountFrom(Board& s, int limit, Board* first, Effort& effort, bool root) {
     if (effort.Spend()) return kOver;
     if (!Propagate(s)) return 0;
     if (Solved(s)) {
         if (first) *first = s;
         return 1;
     }
-    // The matching costs as much as a board or two, so it runs on the first board only, where sparse
-    // boards without completion show their flaw: it brought the worst of them from 2140 boards to 118.
-    // Running it on every board of counts past 256 (or 1024) boards changed nothing on those and
-    // cost the forum-hardest puzzles an eighth more instructions.
-    if (effort.nodes == 1 && !Matched(s)) return 0;
-    const Choice c = Branch(s);
+    // The matching costs as much as a board or two, so it runs where a count starts, where sparse
+    // boards without completion show their flaw: it brought the worst of them from 2140 boards to
+    // 118, and a board with several completions whose walk asks many counts from 6.3 million to 722.
+    // Running it on every board cost the forum-hardest puzzles three times the time for 1 % fewer boards.
+    if ((root || effort.thorough) && !Matched(s)) return 0;
+    const int k = BranchCell(s, effort.failed);
     int found = 0;
-    for (int i = 0; i < c.n; ++i) {
+    for (unsigned m = DigitsOf(s, k); m != 0; m &= m - 1) {
         Board t = s;
-        Place(t, c.cell[i], c.digit[i]);
-        const int r = CountFrom(t, limit - found, found == 0 ? first : nullptr, effort);
+        Place(t, k, std::countr_zero(m));
+        const int r = CountFrom(t, limit - found, found == 0 ? first : nullptr, effort, false);
         if (r == kOver) return kOver;
+        if (r == 0) ++effort.failed[k];
         if ((found += r) >= limit) break;
     }
     return found;
@@ -586,25 +532,59 @@ int Ordered(Board& s, const int* order, int count, int i, Board& out, Effort& ef
 // Walks the fill order from `b`, of which `best` is a completion: each cell gets the least digit
 // under which the cells decided so far still admit a completion, asked of CountFrom one digit at a
 // time. `best` always agrees with the decided cells, so only digits below its own need asking.
-int Walk(const Board& b, const int* order, int count, Board& best, Effort& effort) {
-    Board s = b;
-    if (!Propagate(s)) return 0;
-    for (int i = 0; i < count && !Solved(s); ++i) {
-        const int k = order[i];
+// A walk over budget keeps its place: the next round goes on from the cell it stopped at, with the
+// digits it had already refuted there (starting over each round cost a board of 13 digits with
+// several completions 7,728 boards in all).
+struct WalkState {
+    Board s;
+    int i = 0;             // the cell of the fill order being decided
+    unsigned refuted = 0;  // digits of that cell under which no completion remains
+    bool begun = false;
+};
+
+int Walk(WalkState& w, const Board& b, const int* order, int count, Board& best, Effort& effort) {
+    Board& s = w.s;
+    if (!w.begun) {
+        s = b;
+        if (!Propagate(s)) return 0;
+        w.begun = true;
+    }
+    for (; w.i < count && !Solved(s); ++w.i, w.refuted = 0) {
+        const int k = order[w.i];
         if (s.digit[k] != 0) continue;
-        const unsigned below = DigitsOf(s, k) & ((1u << (best.digit[k] - 1)) - 1);
+        const unsigned below = DigitsOf(s, k) & ((1u << (best.digit[k] - 1)) - 1) & ~w.refuted;
         for (unsigned m = below; m != 0; m &= m - 1) {
             Board t = s;
             Place(t, k, std::countr_zero(m));
-            const int r = CountFrom(t, 1, &best, effort);
+            const int r = CountFrom(t, 1, &best, effort, true);
             if (r == kOver) return kOver;
             if (r == 1) break;
+            w.refuted |= m & (~m + 1);
         }
         Place(s, k, best.digit[k] - 1);
         Propagate(s);  // cannot fail: best is a completion of s
     }
     best = s;
     return 1;
+}
+
+// The count's first budget, in boards visited, doubled at each restart. A count starts again from
+// the top when it has run long, keeping what it learned of where placements fail: its first
+// choices are then made near the contradiction, and sparse boards without completion that took
+// up to 17,173 boards take 1,663. After the first round every board's units are matched as well:
+// an 18-digit board whose flaw is a Hall set deep down took 50,172 boards without, 1,101 with.
+// 1024 lets the forum-hardest puzzles (993 boards at most) finish in the first round, so they
+// never pay for the matching, which costs three times the time of a board.
+constexpr long kFirstCount = 1024;
+
+int CountLearning(const Board& b, int limit, Board* first, std::uint32_t failed[81], long& nodes) {
+    for (long cap = kFirstCount;; cap = cap <= kUnbounded / 2 ? cap * 2 : kUnbounded) {
+        Board s = b;
+        Effort counting{0, cap, failed, cap > kFirstCount};
+        const int r = CountFrom(s, limit, first, counting, true);
+        nodes += counting.nodes;
+        if (r != kOver) return r;
+    }
 }
 
 }  // namespace
@@ -620,14 +600,15 @@ Start Begin(const Word open[3], const unsigned usedIn[3][9], Board& s) {
                                 kBox[0] | kBox[1] | kBox[2]};
     Word some[3] = {0, 0, 0};
     for (int d = 0; d < 9; ++d) {
-        const Word columns = usedIn[1][d] * Word{0x40201};
+        const Word columns = usedIn[1][d] * kColumn;
         Word cols = 0, rows = 0, boxes = 0;
         for (int b = 0; b < 3; ++b) {
             const Word m = open[b] & ~(kRows[usedIn[0][d] >> (3 * b) & 7] | columns | kBoxes[usedIn[2][d] >> (3 * b) & 7]);
             s.cand[b][d] = m;
             some[b] |= m;
             cols |= m | m >> 9 | m >> 18;
-            rows |= static_cast<Word>(kCross.rows[kCross.of[m & kRow] | kCross.of[m >> 9 & kRow] << 3 |
+            // The rows with a place: each row's three crossings folded onto one bit, by the same table.
+            rows |= static_cast<Word>(kCross.of[kCross.of[m & kRow] | kCross.of[m >> 9 & kRow] << 3 |
                                                   kCross.of[m >> 18] << 6])
                     << (3 * b);
             boxes |= static_cast<Word>((m & kBox[0]) != 0) << (3 * b) | static_cast<Word>((m & kBox[1]) != 0) << (3 * b + 1) |
@@ -647,7 +628,7 @@ Start Begin(const Word open[3], const unsigned usedIn[3][9], Board& s) {
         if (u < 9) {
             cells = Bits(open[u / 3] >> (9 * (u % 3)) & kRow);
         } else if (u < 18) {
-            for (int b = 0; b < 3; ++b) cells += BandBits(open[b] & (Word{0x40201} << (u - 9)));
+            for (int b = 0; b < 3; ++b) cells += BandBits(open[b] & (kColumn << (u - 9)));
         } else {
             cells = BandBits(open[(u - 18) / 3] & kBox[(u - 18) % 3]);
         }
@@ -658,11 +639,8 @@ Start Begin(const Word open[3], const unsigned usedIn[3][9], Board& s) {
 }
 
 int Count(const Board& b, int limit, Board* first, long& nodes) {
-    Board s = b;
-    Effort effort{0, -1UL >> 1};
-    const int r = CountFrom(s, limit, first, effort);
-    nodes += effort.nodes;
-    return r;
+    std::uint32_t failed[81] = {};
+    return CountLearning(b, limit, first, failed, nodes);
 }
 
 // Counting to two settles boards with one completion or none, and on those it is the quickest
@@ -670,34 +648,34 @@ int Count(const Board& b, int limit, Board* first, long& nodes) {
 // completions are plentiful, Walk where Ordered would lose itself below a wrong digit, and neither
 // knows beforehand which case it is in; so both run with a budget that grows fourfold each round
 // until one answers, and the work stays within a small factor of the quicker one's. (Budgeting the
-// count as well, so that a count lost among hopeless branches cannot hold up the other two, was
-// tried: on hard puzzles with one completion the repeated counts cost a fifth more nodes on average
-// and twice as many on the worst, more than the boards with several completions gained.)
+// count below the others' rounds, restarting it from nothing, was tried: on hard puzzles with one
+// completion the repeated counts cost a fifth more nodes on average and twice as many on the worst.
+// It restarts on its own now, keeping what it learned, and only past a budget they rarely reach.)
 bool Least(const Board& b, const int* order, int count, Board& out, long& nodes) {
+    std::uint32_t failed[81] = {};
     Board s = b, any;
     {
-        Effort first{0, kOrderedFirst};
+        Effort first{0, kOrderedFirst, failed};
         const int r = Ordered(s, order, count, 0, out, first);
         nodes += first.nodes;
         if (r != kOver) return r == 1;
         s = b;
     }
-    Effort counting{0, -1UL >> 1};
-    const int found = CountFrom(s, 2, &any, counting);
-    nodes += counting.nodes;
+    const int found = CountLearning(b, 2, &any, failed, nodes);
     if (found < 2) {
         out = any;
         return found == 1;
     }
-    for (long cap = kFirstBudget;; cap *= 4) {
+    WalkState walk;
+    Board walked = any;
+    for (long cap = kFirstBudget;; cap = Grown(cap)) {
         s = b;
-        Effort ordered{0, cap};
+        Effort ordered{0, cap, failed};
         const int r = Ordered(s, order, count, 0, out, ordered);
         nodes += ordered.nodes;
         if (r != kOver) return r == 1;
-        Board walked = any;
-        Effort walking{0, cap * kWalkShare};
-        const int w = Walk(b, order, count, walked, walking);
+        Effort walking{0, cap <= kUnbounded / kWalkShare ? cap * kWalkShare : kUnbounded, failed};
+        const int w = Walk(walk, b, order, count, walked, walking);
         nodes += walking.nodes;
         if (w == 1) {
             out = walked;

@@ -9,6 +9,14 @@ namespace kelvora::band {
 // A band is three rows of the board; its 27 cells are the bits (row % 3) * 9 + col of one word, so
 // one digit's places on the whole board are three words, and a row, a box or the crossing of a row
 // with a box is a few bits of one word. The whole state is 240 bytes, copied at each branch.
+//
+//   bit:   26 25 24 | 23 22 21 | 20 19 18     third row of the band     (row % 3 == 2)
+//          17 16 15 | 14 13 12 | 11 10  9     second row                (row % 3 == 1)
+//           8  7  6 |  5  4  3 |  2  1  0     first row                 (row % 3 == 0)
+//          box 2      box 1      box 0        columns 8..0 from left to right: column c is bit c
+//
+// So a row is 0x1FF shifted by 9 per row, column c is bits c, c + 9 and c + 18 (0x40201 << c),
+// and box x is 0x1C0E07 << 3x.
 struct Board {
     std::uint32_t cand[3][9];  // band by band, each digit's pending cells that can still take it
     std::uint32_t pending[3];  // open cells without a digit yet

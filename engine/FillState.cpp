@@ -84,7 +84,7 @@ bool Drain(State& s, Agenda& agenda) {
             const int u = (item - 100) / 9, d = (item - 100) % 9;
             const Mask bit = static_cast<Mask>(1u << d);
             if (s.count[u][d] != 1 || (s.placed[u] & bit)) continue;
-            for (int c : kUnits.cells[u])
+            for (int c : kUnitCells.at[u])
                 if (s.cand[c] & bit) {
                     if (!Place(s, agenda, c, bit)) return false;
                     break;

@@ -5,24 +5,18 @@
 #include <cstdint>
 
 #include "engine/LeastCompletion.h"
+#include "engine/SearchKit.h"
 
 namespace kelvora::fill {
 
 using Mask = std::uint16_t;
 
-// The 27 units (rows 0-8, columns 9-17, boxes 18-26) as cell lists, and each cell's units and peers.
+// Each cell's units (rows 0-8, columns 9-17, boxes 18-26) and peers.
 struct Units {
-    int cells[27][9];
     int of[81][3];
     int peers[81][20];
     std::uint64_t peerBits[81][2];  // the peers as a set: bit k % 64 of word k / 64
-    constexpr Units() : cells{}, of{}, peers{}, peerBits{} {
-        for (int i = 0; i < 9; ++i)
-            for (int j = 0; j < 9; ++j) {
-                cells[i][j] = i * 9 + j;
-                cells[9 + i][j] = j * 9 + i;
-                cells[18 + i][j] = ((i / 3) * 3 + j / 3) * 9 + (i % 3) * 3 + j % 3;
-            }
+    constexpr Units() : of{}, peers{}, peerBits{} {
         for (int k = 0; k < 81; ++k) {
             of[k][0] = k / 9;
             of[k][1] = 9 + k % 9;
@@ -41,15 +35,6 @@ struct Units {
 };
 inline constexpr Units kUnits;
 
-// popcount of a 9-bit mask, by table: the engine may not assume the CPU has an instruction for it.
-struct BitCounts {
-    std::uint8_t n[512];
-    constexpr BitCounts() : n{} {
-        for (int m = 1; m < 512; ++m) n[m] = static_cast<std::uint8_t>(n[m >> 1] + (m & 1));
-    }
-};
-inline constexpr BitCounts kBits;
-inline int Bits(Mask m) { return kBits.n[m]; }
 inline int DigitOf(Mask bit) { return std::countr_zero(static_cast<unsigned>(bit)); }  // 0-based
 inline Mask Lowest(Mask m) { return static_cast<Mask>(m & -m); }
 

@@ -8,17 +8,6 @@ namespace {
 
 using namespace fill;
 
-// Nodes a search may still visit. Every search here is complete within its budget, so an answer
-// given within budget is exact; a search over budget says nothing.
-struct Effort {
-    long nodes = 0;
-    long cap;
-    bool probe = false;  // probe every node of a board with spare digits in some unit
-    bool Spend() { return ++nodes > cap; }
-};
-
-constexpr int kOver = -1;
-
 // Every digit of every pending cell tried in turn; a digit whose placement fails at once is taken
 // away, until no more go. False when the state has no completion. Each trial counts as a node.
 // On boards whose units have spare digits this finds in a few nodes what the search below a
@@ -40,6 +29,9 @@ bool Probe(State& s, Effort& effort) {
     }
     return true;
 }
+
+// The first round's budget of the searches below; each round has four times the last's.
+constexpr long kFirstRound = 256;
 
 // Searches that stay below this many nodes never pay for EnoughRoom.
 constexpr long kEasySearch = 512;
@@ -73,21 +65,25 @@ int Count(const State& s, int limit, State* first, Effort& effort) {
     }
     if (effort.Spend()) return kOver;
     if (effort.nodes > kEasySearch && !EnoughRoom(s)) return 0;
-    if (effort.probe && HasSpareUnit(s)) return CountProbed(s, limit, first, effort);
+    if (effort.thorough && HasSpareUnit(s)) return CountProbed(s, limit, first, effort);
     return Branch(s, limit, first, effort);
 }
 
 // Count's branching step on a state with pending cells.
 int Branch(const State& s, int limit, State* first, Effort& effort) {
+    // The cell with the most failures for its digits, (failed + 1) / digits compared by cross-multiplying;
+    // with no failures yet, the first with the fewest digits.
+    const std::uint32_t* failed = effort.failed;
     int best = -1, bestN = 10;
     for (int k = 0; k < 81; ++k) {
         const Mask m = s.cand[k];
         if (m == 0) continue;
         const int n = Bits(m);
-        if (n < bestN) {
+        const std::int64_t weight = failed ? std::int64_t{failed[k]} + 1 : 1;
+        if (best < 0 || weight * bestN > (failed ? std::int64_t{failed[best]} + 1 : 1) * n) {
             bestN = n;
             best = k;
-            if (n == 2) break;
+            if (n == 2 && !failed) break;
         }
     }
     int unit = -1, digit = 0;
@@ -104,7 +100,10 @@ int Branch(const State& s, int limit, State* first, Effort& effort) {
     int found = 0;
     auto branch = [&](int k, Mask bit) {
         State t = s;
-        if (!Assign(t, k, bit)) return true;
+        if (!Assign(t, k, bit)) {
+            if (failed) ++effort.failed[k];
+            return true;
+        }
         const int r = Count(t, limit - found, found == 0 ? first : nullptr, effort);
         if (r == kOver) return false;
         found += r;
@@ -112,7 +111,7 @@ int Branch(const State& s, int limit, State* first, Effort& effort) {
     };
     if (unit >= 0) {
         const Mask bit = static_cast<Mask>(1u << digit);
-        for (int c : kUnits.cells[unit])
+        for (int c : kUnitCells.at[unit])
             if ((s.cand[c] & bit) && !branch(c, bit)) break;
     } else {
         for (Mask m = s.cand[best]; m != 0; m &= m - 1)
@@ -148,11 +147,11 @@ int Ordered(const State& s, const int* order, int count, int i, State& out, Effo
 // of nodes.
 int Completes(const State& t, State& best, Effort& effort) {
     if (!HasSpareUnit(t)) return Count(t, 1, &best, effort);
-    Effort quick{0, kQuickTest};
+    Effort quick{0, kQuickTest, effort.failed};
     const int r = Count(t, 1, &best, quick);
     effort.nodes += quick.nodes;
     if (r != kOver) return r;
-    Effort deep{effort.nodes, effort.cap, true};
+    Effort deep{effort.nodes, effort.cap, effort.failed, true};
     const int deepR = Count(t, 1, &best, deep);
     effort.nodes = deep.nodes;
     return deepR;
@@ -194,14 +193,15 @@ void Digits(const State& s, int digits[81]) {
 bool LeastCompletion(const FillProblem& problem, const int* order, int count, int digits[81], long& nodes) {
     State s;
     if (!Start(problem, s)) return false;
-    for (long cap = 256;; cap *= 4) {
+    std::uint32_t failed[81] = {};
+    for (long cap = kFirstRound;; cap = Grown(cap)) {
         State best;
-        Effort counting{0, cap};
+        Effort counting{0, cap, failed};
         int found = Count(s, 2, &best, counting);
         nodes += counting.nodes;
         // A board with spare digits whose completions are not found quickly is often one with none.
         if (found == kOver && HasSpareUnit(s)) {
-            Effort probing{0, cap, true};
+            Effort probing{0, cap, failed, true};
             found = Count(s, 2, &best, probing);
             nodes += probing.nodes;
         }
@@ -211,7 +211,7 @@ bool LeastCompletion(const FillProblem& problem, const int* order, int count, in
             return true;
         }
         State least;
-        Effort ordered{0, cap};
+        Effort ordered{0, cap, failed};
         const int r = Ordered(s, order, count, 0, least, ordered);
         nodes += ordered.nodes;
         if (r == 0) return false;
@@ -220,7 +220,7 @@ bool LeastCompletion(const FillProblem& problem, const int* order, int count, in
             return true;
         }
         if (found == 2) {
-            Effort walking{0, cap};
+            Effort walking{0, cap, failed};
             const int walked = Walk(s, order, count, best, walking);
             nodes += walking.nodes;
             if (walked == 1) {
@@ -228,6 +228,23 @@ bool LeastCompletion(const FillProblem& problem, const int* order, int count, in
                 return true;
             }
         }
+    }
+}
+
+int CountFill(const FillProblem& problem, int limit, long& nodes) {
+    State s;
+    if (!Start(problem, s)) return 0;
+    std::uint32_t failed[81] = {};
+    for (long cap = kFirstRound;; cap = Grown(cap)) {
+        Effort counting{0, cap, failed};
+        int found = Count(s, limit, nullptr, counting);
+        nodes += counting.nodes;
+        if (found == kOver && HasSpareUnit(s)) {
+            Effort probing{0, cap, failed, true};
+            found = Count(s, limit, nullptr, probing);
+            nodes += probing.nodes;
+        }
+        if (found != kOver) return found;
     }
 }
 

@@ -18,6 +18,9 @@ struct FillProblem {
 // SolveSudoku gives boards without them to the band search. `nodes` grows by the boards the searches visited.
 bool LeastCompletion(const FillProblem& problem, const int* order, int count, int digits[81], long& nodes);
 
+// The problem's completions counted up to `limit`; `nodes` grows by the boards the searches visited.
+int CountFill(const FillProblem& problem, int limit, long& nodes);
+
 }  // namespace kelvora
 
 class Sudoku;
@@ -27,5 +30,8 @@ namespace kelvora {
 // SolveSudoku's work with the boards visited counted into `nodes`: a measure of effort that, unlike
 // time, is the same on every machine.
 bool SolveCounted(const Sudoku& s, Sudoku& result, long& nodes);
+
+// The completions that SolveSudoku chooses among, counted up to `limit`, with the boards visited.
+int CountCompletions(const Sudoku& s, int limit, long& nodes);
 
 }  // namespace kelvora

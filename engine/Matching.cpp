@@ -59,7 +59,7 @@ bool SpareUnits(const State& s, Mask gone[81]) {
         if (Tight(s, u) || s.left[u] < 2 || !(s.changed >> u & 1)) continue;
         int cells[9], n = 0, fewer[10] = {};
         unsigned adj[9];
-        for (int c : kUnits.cells[u])
+        for (int c : kUnitCells.at[u])
             if (s.cand[c] != 0) {
                 cells[n] = c;
                 adj[n++] = s.cand[c];

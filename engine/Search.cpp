@@ -54,6 +54,83 @@ bool Sudoku::Dfs() {
     return false;
 }
 
+namespace kelvora {
+namespace {
+
+// The board as the searches see it: each digit's used rows, columns and boxes by the flags, the
+// open cells band by band, the fill order of Dfs, and whether the flags say exactly which digits
+// stand in which unit with no unit holding a digit twice, as on every board the game solves.
+struct Prepared {
+    unsigned usedIn[3][9] = {};
+    std::uint32_t open[3] = {0, 0, 0};
+    int order[81];
+    int count = 0;
+    bool regular = true;
+};
+
+// `s` after InitDfs.
+void Prepare(const Sudoku& s, Prepared& p) {
+    unsigned holds[3][9] = {};  // the same shape as usedIn, from the digits
+    for (int r = 0, k = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c, ++k) {
+            const int d = s.num[r][c] - 1;
+            if (d < 0) continue;
+            const unsigned units[3] = {1u << r, 1u << c, 1u << ((r / 3) * 3 + c / 3)};
+            for (int t = 0; t < 3; ++t) {
+                if (holds[t][d] & units[t]) p.regular = false;
+                holds[t][d] |= units[t];
+            }
+        }
+    for (int u = 0; u < 9; ++u)
+        for (int d = 0; d < 9; ++d) {
+            p.usedIn[0][d] |= static_cast<unsigned>(s.countRow[u][d + 1]) << u;
+            p.usedIn[1][d] |= static_cast<unsigned>(s.countCol[u][d + 1]) << u;
+            p.usedIn[2][d] |= static_cast<unsigned>(s.countGe[u][d + 1]) << u;
+        }
+    for (int t = 0; t < 3; ++t)
+        for (int d = 0; d < 9; ++d) p.regular &= holds[t][d] == p.usedIn[t][d];
+    int atCount[10] = {};  // open cells by count_max, for the fill order below
+    for (int k = 0; k < 81; ++k)
+        if (s.count_max[k] != -1) {
+            p.open[k / 27] |= std::uint32_t{1} << (k % 27);
+            ++atCount[s.count_max[k]];
+        }
+    // Dfs picks the greatest count_max, ties by the lowest index: a stable sort by decreasing count.
+    int next[9];
+    for (int m = 8; m >= 0; --m) {
+        next[m] = p.count;
+        p.count += atCount[m];
+    }
+    for (int k = 0; k < 81; ++k)
+        if (s.count_max[k] >= 0) p.order[next[s.count_max[k]]++] = k;
+}
+
+// The fill problem of a board that the band search does not take.
+void General(const Sudoku& s, const Prepared& p, FillProblem& problem) {
+    for (int k = 0; k < 81; ++k) {
+        const int r = k / 9, c = k % 9;
+        problem.open[k] = s.count_max[k] != -1;
+        problem.allowed[k] = 0;
+        if (problem.open[k])
+            for (int d = 0; d < 9; ++d)
+                if (!(p.usedIn[0][d] >> r & 1) && !(p.usedIn[1][d] >> c & 1) &&
+                    !(p.usedIn[2][d] >> ((r / 3) * 3 + c / 3) & 1))
+                    problem.allowed[k] |= static_cast<std::uint16_t>(1u << d);
+    }
+}
+
+// Boards go to the band search only when their flags match their digits: its rules hold only where
+// every unit needs each of its missing digits once. Choosing by the counts of digits and cells alone
+// sent boards whose flags name a digit that a unit lacks (and miss one it holds, so that the counts
+// balance) to the band search, where they ran for over a minute.
+band::Start Route(const Prepared& p, band::Board& board) {
+    if (!p.regular) return band::Start::kNotTight;
+    return band::Begin(p.open, p.usedIn, board);
+}
+
+}  // namespace
+}  // namespace kelvora
+
 // Returns what InitDfs followed by Dfs would leave, without walking their search tree: the board's
 // completions are those of a small constraint problem (each empty cell may take the digits that the
 // flags allow it, and the digits placed must differ within every row, column and box), and the one
@@ -66,64 +143,51 @@ bool SolveSudoku(Sudoku s, Sudoku& result) {
 bool kelvora::SolveCounted(const Sudoku& s, Sudoku& result, long& nodes) {
     result = s;
     result.InitDfs();
-
-    // For each digit, the rows, columns and boxes whose flags mark it used; the open cells band by band.
-    unsigned usedIn[3][9] = {};
-    for (int u = 0; u < 9; ++u)
-        for (int d = 0; d < 9; ++d) {
-            usedIn[0][d] |= static_cast<unsigned>(result.countRow[u][d + 1]) << u;
-            usedIn[1][d] |= static_cast<unsigned>(result.countCol[u][d + 1]) << u;
-            usedIn[2][d] |= static_cast<unsigned>(result.countGe[u][d + 1]) << u;
-        }
-    std::uint32_t open[3] = {0, 0, 0};
-    int atCount[10] = {};  // open cells by count_max, for the fill order below
-    for (int k = 0; k < 81; ++k)
-        if (result.count_max[k] != -1) {
-            open[k / 27] |= std::uint32_t{1} << (k % 27);
-            ++atCount[result.count_max[k]];
-        }
-    // Dfs picks the greatest count_max, ties by the lowest index: a stable sort by decreasing count.
-    int order[81], next[9];
-    int count = 0;
-    for (int m = 8; m >= 0; --m) {
-        next[m] = count;
-        count += atCount[m];
-    }
-    for (int k = 0; k < 81; ++k)
-        if (result.count_max[k] >= 0) order[next[result.count_max[k]]++] = k;
-
+    Prepared p;
+    Prepare(result, p);
     int digits[81];
     band::Board board;
-    switch (band::Begin(open, usedIn, board)) {
+    switch (Route(p, board)) {
     case band::Start::kNone:
         return false;
     case band::Start::kTight: {
         band::Board least;
-        if (!band::Least(board, order, count, least, nodes)) return false;
+        if (!band::Least(board, p.order, p.count, least, nodes)) return false;
         for (int k = 0; k < 81; ++k) digits[k] = least.digit[k];
         break;
     }
     case band::Start::kNotTight: {
         FillProblem problem;
-        for (int k = 0; k < 81; ++k) {
-            const int r = k / 9, c = k % 9;
-            problem.open[k] = result.count_max[k] != -1;
-            problem.allowed[k] = 0;
-            if (problem.open[k])
-                for (int d = 0; d < 9; ++d)
-                    if (!(usedIn[0][d] >> r & 1) && !(usedIn[1][d] >> c & 1) && !(usedIn[2][d] >> ((r / 3) * 3 + c / 3) & 1))
-                        problem.allowed[k] |= static_cast<std::uint16_t>(1u << d);
-        }
-        if (!LeastCompletion(problem, order, count, digits, nodes)) return false;
+        General(result, p, problem);
+        if (!LeastCompletion(problem, p.order, p.count, digits, nodes)) return false;
         break;
     }
     }
-    for (int i = 0; i < count; ++i) {
-        const int k = order[i], d = digits[k];
+    for (int i = 0; i < p.count; ++i) {
+        const int k = p.order[i], d = digits[k];
         const int row = k / 9, col = k % 9;
         result.num[row][col] = d;
         result.countRow[row][d] = result.countCol[col][d] = result.countGe[(row / 3) * 3 + col / 3][d] = true;
         result.count_max[k] = -1;
     }
     return true;
+}
+
+int kelvora::CountCompletions(const Sudoku& s, int limit, long& nodes) {
+    Sudoku board = s;
+    board.InitDfs();
+    Prepared p;
+    Prepare(board, p);
+    band::Board b;
+    switch (Route(p, b)) {
+    case band::Start::kNone:
+        return 0;
+    case band::Start::kTight:
+        return band::Count(b, limit, nullptr, nodes);
+    case band::Start::kNotTight:
+        break;
+    }
+    FillProblem problem;
+    General(board, p, problem);
+    return CountFill(problem, limit, nodes);
 }

@@ -27,14 +27,23 @@ bool anyChinese(FaceRef& out);
 bool registerFile(const std::string& path);
 void withdrawFile(const std::string& path, const std::vector<std::string>& remaining);
 
-// Where the installed fonts lie, on systems whose names are read from the font files with FreeType (Windows, the
-// web; Linux asks fontconfig).
-std::vector<std::filesystem::path> fontFolders();
-
 // Windows' names of the Song and Kai faces, with the installed faces that stand in for them, best first.
 const std::vector<std::string>* standIns(const std::string& family);
 
 // Family names compare as the systems compare them: blanks and the case of ASCII letters do not count.
 bool sameFamily(const std::string& a, const std::string& b);
+
+struct FileFace {
+    std::string path;  // UTF-8, absolute
+    FaceInfo info;
+};
+
+// The faces of the font files (.ttf, .ttc, .otf, .otc) in a folder, in the order of the files' names; none when the
+// folder is missing.
+std::vector<FileFace> facesInFolder(const std::filesystem::path& folder);
+
+// Where there is no fontconfig (Windows, the browser): the folders of the installed fonts, which FontFolders.cpp
+// searches for a family by the names in the files.
+std::vector<std::filesystem::path> fontFolders();
 
 }  // namespace kit::fontsys

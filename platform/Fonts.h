@@ -12,8 +12,9 @@ struct FaceRef {
     int index = 0;     // the face within a collection file
 };
 
-// The face to draw a family in: the family itself when it is available with Chinese glyphs, else the registered font,
-// else any installed face with Chinese glyphs. "宋体" and "楷体" stand for installed Song and Kai faces.
+// The face to draw a family in: a registered face of that family; the installed face itself when it has Chinese glyphs;
+// for "宋体" and "楷体" an installed Song or Kai face, else the one shipped in fonts/; else the registered font, else any
+// installed face with Chinese glyphs.
 FaceRef resolveFace(const std::string& family);
 
 // The face opened at the size whose cell height (ascent + descent) comes closest to `cellHeight` without passing it.

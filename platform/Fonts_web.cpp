@@ -1,10 +1,11 @@
-// Fonts in the page: the faces that the page ships in its fonts folder; registering a file only checks it.
+// Fonts in the page: no installed fonts at all; the game's own lie in /fonts, read by the kit as shipped fonts.
 #include "platform/FontSystem.h"
 
 namespace kit::fontsys {
 
-// The page's files are packed into its virtual file system by the build (shell/WebPage.cmake).
-std::vector<std::filesystem::path> fontFolders() { return {"/fonts"}; }
+// A page sees none of the system's fonts. The stand-ins for "宋体" and "楷体" are packed into the page's files in
+// /fonts (shell/WebPage.cmake), below the working folder, where the kit looks for the fonts that ship with the game.
+std::vector<std::filesystem::path> fontFolders() { return {}; }
 
 // No other program shares the page: the kit draws from the file itself, and addfontresource has already read it.
 bool registerFile(const std::string&) { return true; }

@@ -1,8 +1,10 @@
-// Fonts on Windows: the system's and the user's font folders, and the shipped font registered for this process alone.
+// Font lookup on Windows: the system's and the user's font folders, and the shipped font registered for this
+// process alone. FontFolders.cpp reads the faces in those folders.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include "platform/FontSystem.h"
 #include "platform/WinText.h"
 

@@ -1,5 +1,7 @@
 // The mouse and key queues, the live pointer position, and how window events become mouse messages and key codes.
 #include <SDL.h>
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -26,10 +28,17 @@ InputState& input() {
 void pushMouse(const mouse_msg& m) {
     auto& q = input().mouse;
     // A movement replaces a movement at the back of the queue: the screens take one message a frame, and a fast mouse
-    // reports hundreds of movements a second, so without this a click would wait behind all of them. Presses,
-    // releases and wheel turns are never merged, dropped or reordered.
-    if (m.msg == mouse_msg_move && !q.empty() && q.back().msg == mouse_msg_move) q.back() = m;
-    else q.push_back(m);
+    // reports hundreds of movements a second, so without this a click would wait behind all of them. Wheel turns
+    // with nothing between them add up into one message for the same reason: a free-spinning wheel or a touchpad's
+    // momentum gives thousands of notches, which one a frame held the next click back for half a minute. Presses,
+    // releases and keys are never merged, dropped or reordered.
+    if (!q.empty() && q.back().msg == m.msg && (m.msg == mouse_msg_move || m.msg == mouse_msg_wheel)) {
+        const long long sum = static_cast<long long>(q.back().wheel) + m.wheel;
+        q.back() = m;
+        q.back().wheel = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+    } else {
+        q.push_back(m);
+    }
 }
 
 unsigned modifierFlags(Uint16 mod) {

@@ -1,14 +1,12 @@
 // Pictures: loading files into images (the format told from the content) and copying them onto the window image.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <zlib.h>
+#include <algorithm>
+#include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <vector>
-#ifdef KELVORA_HAVE_LIBPNG
-#include <png.h>
-#endif
+#include "platform/PictureFile.h"
 #include "platform/internal.h"
 
 PIMAGE newimage() {
@@ -23,33 +21,40 @@ int getwidth(PIMAGE image) { return image ? image->width : 0; }
 int getheight(PIMAGE image) { return image ? image->height : 0; }
 
 // Error codes of getimage.
-enum { kLoadOk = 0, kLoadNoImage = 1, kLoadUnreadable = 2, kLoadNoMemory = 3 };
+enum { kLoadOk = 0, kLoadNoImage = 1, kLoadUnreadable = 2, kLoadTooLarge = 3 };
+
+namespace {
+
+bool within(const kit::PictureHeader& header, int maxWidth, int maxHeight) {
+    return header.width <= static_cast<std::uint32_t>(std::max(maxWidth, 0)) &&
+           header.height <= static_cast<std::uint32_t>(std::max(maxHeight, 0));
+}
+
+}  // namespace
+
+int getimagesize(const char* path, int* width, int* height) {
+    const kit::PictureHeader header = kit::readPictureHeader(path);
+    if (header.format == kit::PictureFormat::kNone) return kLoadUnreadable;
+    const auto clamp = [](std::uint32_t v) { return static_cast<int>(std::min<std::uint32_t>(v, INT_MAX)); };
+    if (width) *width = clamp(header.width);
+    if (height) *height = clamp(header.height);
+    return kLoadOk;
+}
 
 int getimage(PIMAGE image, const char* path, int, int) {
     if (!image || !path) return kLoadNoImage;
-    // IMG_Load_RW without a type looks at the content alone (PNG signature, BMP, JPEG, GIF, ICO...), never at the name.
-    SDL_RWops* rw = SDL_RWFromFile(path, "rb");
-    if (!rw) return kLoadUnreadable;
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
-    if (!loaded) return kLoadUnreadable;
-    // A plain conversion copy: the alpha channel is dropped, never blended.
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgb) return kLoadNoMemory;
-    auto pixels = std::make_shared<std::vector<std::uint32_t>>(static_cast<std::size_t>(rgb->w) * rgb->h);
-    SDL_LockSurface(rgb);
-    for (int y = 0; y < rgb->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rgb->pixels) +
-                                                                 static_cast<std::size_t>(y) * rgb->pitch);
-        std::uint32_t* out = pixels->data() + static_cast<std::size_t>(y) * rgb->w;
-        for (int x = 0; x < rgb->w; ++x) out[x] = row[x] & 0xFFFFFF;
-    }
-    SDL_UnlockSurface(rgb);
-    image->width = rgb->w;
-    image->height = rgb->h;
-    image->pixels = std::move(pixels);
+    // The size comes from the header before anything is decoded: a file of a few bytes can declare a picture of
+    // gigabytes, which the decoder would allocate and fill. One larger than the window image could never be shown
+    // whole anyway.
+    const kit::PictureHeader header = kit::readPictureHeader(path);
+    if (header.format == kit::PictureFormat::kNone) return kLoadUnreadable;
+    if (!within(header, kit::canvas().width, kit::canvas().height)) return kLoadTooLarge;
+    kit::DecodedPicture decoded;
+    if (!kit::decodePicture(path, header, decoded)) return kLoadUnreadable;
+    image->width = decoded.width;
+    image->height = decoded.height;
+    image->pixels = std::make_shared<const std::vector<std::uint32_t>>(std::move(decoded.pixels));
     image->version = kit::nextImageVersion();
-    SDL_FreeSurface(rgb);
     return kLoadOk;
 }
 
@@ -85,31 +90,13 @@ bool pngChunksIntact(const char* path) {
 
 }  // namespace
 
-bool imagedecodes(const char* path) {
-    if (!path || !pngChunksIntact(path)) return false;
-#ifdef KELVORA_HAVE_LIBPNG
-    unsigned char signature[8] = {};
-    if (std::FILE* f = std::fopen(path, "rb")) {
-        const std::size_t n = std::fread(signature, 1, sizeof signature, f);
-        std::fclose(f);
-        if (n == sizeof signature && png_sig_cmp(signature, 0, sizeof signature) == 0) {
-            // libpng's simplified reader keeps its complaints in the record; under SDL_image the same libpng prints
-            // them on standard error, which would bury the one line that names the damaged file.
-            png_image image{};
-            image.version = PNG_IMAGE_VERSION;
-            if (!png_image_begin_read_from_file(&image, path)) return false;
-            image.format = PNG_FORMAT_RGB;
-            std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-            const bool ok = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
-            png_image_free(&image);
-            return ok;
-        }
-    }
-#endif
-    const PIMAGE image = newimage();
-    const bool ok = getimage(image, path, 10, 10) == 0;
-    delimage(image);
-    return ok;
+bool imagedecodes(const char* path, int maxWidth, int maxHeight) {
+    if (!path) return false;
+    const kit::PictureHeader header = kit::readPictureHeader(path);
+    if (header.format == kit::PictureFormat::kNone || !within(header, maxWidth, maxHeight)) return false;
+    if (!pngChunksIntact(path)) return false;
+    kit::DecodedPicture decoded;
+    return kit::decodePicture(path, header, decoded);
 }
 
 void putimage(int x, int y, PIMAGE image, unsigned int /*rop*/) {

@@ -229,7 +229,9 @@ void initgraph(int width, int height, int /*mode*/) {
     // compositor is named, since its library complains on standard error where there is none.
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // SDL_VIDEODRIVER from the environment, too
     const bool driversAsked = asked && *asked;
-    if (!driversAsked) SDL_SetHint(SDL_HINT_VIDEODRIVER, displayDrivers().c_str());
+    // An empty SDL_VIDEODRIVER names no driver, yet a set variable outranks a hint of normal priority: SDL would
+    // then try every driver, the one that draws into memory included. So the list overrides it.
+    if (!driversAsked) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, displayDrivers().c_str(), SDL_HINT_OVERRIDE);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) cannotOpen(noDisplay(driversAsked));
     // Not resizable: the window manager then offers no sizing border and no maximise button.
     w.window = SDL_CreateWindow(w.caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,

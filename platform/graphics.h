@@ -27,13 +27,19 @@ color_t getpixel(int x, int y);                     // a pixel of the window ima
 
 // Pictures.
 PIMAGE newimage();                                  // 1 x 1, black
-int getimage(PIMAGE image, const char* path, int, int);  // 0 on success; the format is told from the content
+// 0 on success; the format is told from the content (PNG, BMP, GIF, JPEG, icon). A picture larger than the window
+// image is refused before it is decoded, and so is every picture before initgraph.
+int getimage(PIMAGE image, const char* path, int, int);
 void putimage(int x, int y, PIMAGE image, unsigned int rop = SRCCOPY);
 void delimage(PIMAGE image);
 int getwidth(PIMAGE image);
 int getheight(PIMAGE image);
-// Whether a picture file decodes in full, told without drawing it and without any message (the start-up check).
-bool imagedecodes(const char* path);
+// The size that a picture file declares, read from its header alone: 0 on success, non-zero when the file cannot be
+// read or is no picture of a format that getimage reads.
+int getimagesize(const char* path, int* width, int* height);
+// Whether a picture file of at most maxWidth x maxHeight pixels decodes in full, told without drawing it and without
+// any message (the start-up check). A larger one is not decoded at all.
+bool imagedecodes(const char* path, int maxWidth, int maxHeight);
 
 // Frame pacing: waits for the frame's turn, then shows the window image.
 void delay_fps(int fps);

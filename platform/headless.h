@@ -12,4 +12,8 @@ void set_mousepos(int x, int y);
 void reset_input();                 // empties both queues
 // Replaces what openurl does (tests record the address instead of starting a browser).
 void set_url_opener(std::function<void(const std::string&)> opener);
+// Font lookup as on a system with no installed fonts: only the registered fonts and the shipped ones are found.
+void hide_installed_fonts(bool hidden);
+// One more folder of shipped fonts, for programs that do not lie beside the build's fonts/ folder.
+void add_shipped_fonts(const std::string& folder);
 }

@@ -4,17 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "screens/SongKaiTexts.h"
 #include "screens/TextPage.h"
 
 // Configured when the game is built (CMake cache variables of the same names).
 #ifndef KELVORA_CREDIT_NAMES
 #error "KELVORA_CREDIT_NAMES is set by the build"
 #endif
-
-namespace {
-// The site on the first text line, the code-hosting page on the third.
-constexpr const char kAddresses[] = KELVORA_SITE_URL "\n\n" KELVORA_CODE_URL;
-}  // namespace
 
 void AboutScreen::nameClick() {
     ++count;
@@ -32,15 +28,14 @@ bool AboutScreen::step() {
 
     setcolor(0xFF00FF);
     setfont(34, 0, "宋体");
-    // 21 spaces: the gap where the names go.
-    outtextrect(220, 150, 900, 50, "本游戏由                     开发");
+    outtextrect(220, 150, 900, 50, kCreditLine);
     setfont(36, 0, kGameFace);
     outtextrect(370, 150, 900, 50, KELVORA_CREDIT_NAMES);
     setfont(34, 0, "宋体");
-    outtextrect(300, 210, 900, 50, "Kelvora V2.0  图形界面版");
+    outtextrect(300, 210, 900, 50, kVersionLine);
 
     setcolor(0x0000FF);
-    outtextrect(100, 410, 1000, 50, "获取更多信息请访问：");
+    outtextrect(100, 410, 1000, 50, kInvitation);
     setfont(38, 0, "楷体");
     outtextrect(300, 490, 800, 150, kAddresses);
 

@@ -14,6 +14,6 @@ struct AssetFault {
 };
 
 // Checks the assets below `base` in order and stops at the first that is missing, unreadable,
-// of another length or, for a picture, cannot be decoded; later files are not looked at. The
-// font is tried when it is registered (RegisterFont).
+// of another length or, for a picture, larger than the window or not decodable; later files are
+// not looked at. The font is tried when it is registered (RegisterFont).
 std::optional<AssetFault> CheckAssets(const std::filesystem::path& base = ".");

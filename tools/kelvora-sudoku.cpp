@@ -1,4 +1,5 @@
 // kelvora-sudoku: the engine on the command line; solves puzzles read from standard input and generates puzzles.
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/BoardText.h"
 #include "engine/Sudoku.h"
 
 namespace {
@@ -22,8 +24,8 @@ constexpr const char* kUsage =
     "      the 81 digits of its solution, \"conflict\" when a digit appears twice in a row, column or\n"
     "      box, \"unsolvable\" when it has no solution, or \"invalid\" for a line that is not a puzzle\n"
     "      (with a message on standard error). A puzzle with several solutions gets the one the game\n"
-    "      shows. A UTF-8 byte-order mark at the start is skipped. Exit status 1 when a line was\n"
-    "      invalid, else 0.\n"
+    "      shows. A UTF-8 byte-order mark at the start is skipped. A line longer than 1024 bytes is\n"
+    "      invalid. Exit status 1 when a line was invalid, else 0.\n"
     "      --stats  adds one line on standard error: puzzles solved, mean and max solving time.\n"
     "  kelvora-sudoku generate --clues K --seed S [--count N]\n"
     "      Prints N puzzles (default 1) as the game's challenge screen makes them, each with K clues\n"
@@ -40,8 +42,25 @@ int UsageError(const std::string& message) {
     return 2;
 }
 
-// Text from outside (a puzzle line, an argument) as it may be shown on a terminal: control bytes, backslashes and
-// bytes that are not UTF-8 are escaped, so a message never garbles the line it is printed on.
+// The code point of one well-formed UTF-8 sequence.
+unsigned CodePoint(std::string_view utf8) {
+    const auto lead = static_cast<unsigned char>(utf8[0]);
+    unsigned point = utf8.size() == 1 ? lead : lead & (0x7Fu >> utf8.size());
+    for (std::size_t k = 1; k < utf8.size(); ++k) point = point << 6 | (static_cast<unsigned char>(utf8[k]) & 0x3Fu);
+    return point;
+}
+
+// Characters that act on a terminal rather than show: the C1 controls (U+0080 to U+009F, which some terminals obey
+// as the start of an escape sequence) and the bidirectional embeddings, overrides and isolates (U+202A to U+202E,
+// U+2066 to U+2069), which reorder the rest of the line as it is shown.
+bool ActsOnTheTerminal(unsigned point) {
+    return (point >= 0x80 && point <= 0x9F) || (point >= 0x202A && point <= 0x202E) ||
+           (point >= 0x2066 && point <= 0x2069);
+}
+
+// Text from outside (a puzzle line, an argument) as it may be shown on a terminal: control characters, backslashes,
+// bidirectional controls and bytes that are not UTF-8 are escaped, so a message never garbles the line it is
+// printed on.
 std::string Escape(std::string_view text) {
     std::string out;
     char hex[8];
@@ -78,6 +97,12 @@ std::string Escape(std::string_view text) {
             ++i;
             continue;
         }
+        if (const unsigned point = CodePoint(text.substr(i, len)); ActsOnTheTerminal(point)) {
+            std::snprintf(hex, sizeof hex, "\\u%04x", point);
+            out += hex;
+            i += len;
+            continue;
+        }
         out.append(text.substr(i, len));
         i += len;
     }
@@ -112,23 +137,32 @@ private:
     int error_ = 0;
 };
 
+// The longest line that is kept. A puzzle line is 81 cells, with a byte-order mark before it on the first line and
+// whatever blanks an editor leaves after it; 1024 bytes hold any such line. A longer one is no puzzle whatever
+// follows, so the rest of it is read past, not kept: a line without end (standard input from /dev/zero) once grew
+// until memory ran out.
+constexpr std::size_t kLongestLine = 1024;
+
 // Standard input line by line, with read errors told apart from the end of the input.
 class Input {
 public:
-    bool Next(std::string& line) {
+    // The next line without its line feed, cut to kLongestLine bytes; `cut` says whether there was more.
+    bool Next(std::string& line, bool& cut) {
         line.clear();
-        for (;;) {
-            if (pos_ == end_ && !Fill()) return !line.empty();
+        cut = false;
+        for (bool any = false;; any = true) {
+            if (pos_ == end_ && !Fill()) return any;
             const char* start = buffer_ + pos_;
             const void* nl = std::memchr(start, '\n', end_ - pos_);
+            const std::size_t n = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : end_ - pos_;
+            const std::size_t room = kLongestLine - line.size();
+            line.append(start, std::min(n, room));
+            cut = cut || n > room;
+            pos_ += n;
             if (nl) {
-                const std::size_t n = static_cast<const char*>(nl) - start;
-                line.append(start, n);
-                pos_ += n + 1;
+                ++pos_;
                 return true;
             }
-            line.append(start, end_ - pos_);
-            pos_ = end_;
         }
     }
     // Whether reading failed, and then with which error.
@@ -152,24 +186,18 @@ private:
 // Reads one puzzle line into a board entered cell by cell, as the solver screen enters tiles.
 // Returns the reason when the line is not a puzzle.
 std::optional<std::string> ParsePuzzle(std::string_view line, Sudoku& board) {
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char ch = line[i];
-        if ((ch < '0' || ch > '9') && ch != '.') {
-            // The whole character when it is well-formed UTF-8, else the byte alone.
-            std::size_t len = 1;
-            while (len < 4 && i + len < line.size() && (static_cast<unsigned char>(line[i + len]) & 0xC0) == 0x80)
-                ++len;
-            std::string shown = Escape(line.substr(i, len));
-            if (shown.find("\\x") != std::string::npos) shown = Escape(line.substr(i, 1));
-            // Everything before it is a cell, one byte each: the column is the byte's position.
-            return "unexpected character '" + shown + "' at column " + std::to_string(i + 1) +
-                   " (cells are 1-9, 0 or .)";
-        }
+    if (const int at = kelvora::FirstNonCell(line); at >= 0) {
+        const auto i = static_cast<std::size_t>(at);
+        // The whole character when it is well-formed UTF-8, else the byte alone.
+        std::size_t len = 1;
+        while (len < 4 && i + len < line.size() && (static_cast<unsigned char>(line[i + len]) & 0xC0) == 0x80) ++len;
+        std::string shown = Escape(line.substr(i, len));
+        if (shown.find("\\x") != std::string::npos) shown = Escape(line.substr(i, 1));
+        // Everything before it is a cell, one byte each: the column is the byte's position.
+        return "unexpected character '" + shown + "' at column " + std::to_string(i + 1) + " (cells are 1-9, 0 or .)";
     }
-    if (line.size() != 81) return "expected 81 cells (1-9, 0 or .), found " + std::to_string(line.size());
-    board.Clear();
-    for (int k = 0; k < 81; ++k)
-        if (line[k] >= '1' && line[k] <= '9') board.Insert(k / 9, k % 9, line[k] - '0');
+    if (!kelvora::ReadBoard(line, board))
+        return "expected 81 cells (1-9, 0 or .), found " + std::to_string(line.size());
     return std::nullopt;
 }
 
@@ -180,15 +208,24 @@ int Solve(bool stats, Output& output) {
     double totalUs = 0, maxUs = 0;
     bool anyInvalid = false;
     Sudoku board, answer;
-    while (input.Next(line)) {
+    bool cut = false;
+    while (input.Next(line, cut)) {
         ++lineNo;
         std::string_view view(line);
         // Files saved by some Windows editors start with a byte-order mark.
         if (lineNo == 1 && view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
-        while (!view.empty() && (view.back() == '\r' || view.back() == ' ' || view.back() == '\t'))
-            view.remove_suffix(1);
-        if (view.empty() || view.front() == '#') continue;
-        if (auto problem = ParsePuzzle(view, board)) {
+        if (!view.empty() && view.front() == '#') continue;  // a comment, however long
+        std::optional<std::string> problem;
+        if (cut) {
+            problem = "expected 81 cells (1-9, 0 or .), found a line of more than " + std::to_string(kLongestLine) +
+                      " bytes";
+        } else {
+            while (!view.empty() && (view.back() == '\r' || view.back() == ' ' || view.back() == '\t'))
+                view.remove_suffix(1);
+            if (view.empty()) continue;
+            problem = ParsePuzzle(view, board);
+        }
+        if (problem) {
             // Flushed first, so that the message stands next to its answer when both streams go to a terminal.
             out += "invalid\n";
             if (!output.Write(out) || !output.Flush()) break;

@@ -18,23 +18,20 @@
 #include <utility>
 #include <vector>
 
+#include "engine/BoardText.h"
 #include "engine/LeastCompletion.h"
 #include "engine/Sudoku.h"
 
 namespace {
 
+// Lines that are not boards were left out when the set was read.
 Sudoku Board(const std::string& cells) {
     Sudoku s;
-    for (int k = 0; k < 81; ++k)
-        if (cells[k] >= '1' && cells[k] <= '9') s.Insert(k / 9, k % 9, cells[k] - '0');
+    kelvora::ReadBoard(cells.substr(0, 81), s);
     return s;
 }
 
-std::string Cells(const Sudoku& s) {
-    std::string out;
-    for (int k = 0; k < 81; ++k) out += static_cast<char>('0' + s.num[k / 9][k % 9]);
-    return out;
-}
+std::string Cells(const Sudoku& s) { return kelvora::BoardText(s); }
 
 // Nodes SolveSudoku's searches visit, and whether a completion exists.
 std::pair<long, bool> Effort(const std::string& cells) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/BoardText.h"
 #include "engine/LeastCompletion.h"
 #include "engine/Sudoku.h"
 
@@ -19,10 +20,10 @@ namespace {
 // $KELVORA_BENCH_DATA, else bench/data of the checkout.
 std::string gDataDir = KELVORA_BENCH_DATA;
 
+// Lines that are not boards were left out when the set was read.
 Sudoku Board(const std::string& cells) {
     Sudoku s;
-    for (int k = 0; k < 81; ++k)
-        if (cells[k] >= '1' && cells[k] <= '9') s.Insert(k / 9, k % 9, cells[k] - '0');
+    kelvora::ReadBoard(cells.substr(0, 81), s);
     return s;
 }
 
@@ -30,7 +31,7 @@ std::vector<std::string> Lines(const std::string& name) {
     std::vector<std::string> out;
     std::ifstream in(gDataDir + "/" + name + ".txt");
     for (std::string line; std::getline(in, line);)
-        if (line.size() >= 81 && line[0] != '#') out.push_back(line.substr(0, 81));
+        if (line.size() >= 81 && kelvora::FirstNonCell(line.substr(0, 81)) < 0) out.push_back(line.substr(0, 81));
     return out;
 }
 
@@ -138,6 +139,12 @@ const Family kFamilies[] = {
     {"several_completions", [] { return FromFile("several_completions"); }},
     {"nearly_empty", [] { return FromFile("nearly_empty"); }},
     {"empty", [] { return std::vector<Sudoku>(1); }},
+    // The worst boards of the hill climb (WorstBoardClimb.cpp), family by family.
+    {"worst_several", [] { return FromFile("worst_several"); }},
+    {"worst_none", [] { return FromFile("worst_none"); }},
+    {"worst_unique", [] { return FromFile("worst_unique"); }},
+    {"worst_nearfull", [] { return FromFile("worst_nearfull"); }},
+    {"worst_typedover", [] { return FromFile("worst_typedover"); }},
     {"stale_flags", StaleFlags},
     {"cleared_flags", ClearedFlags},
 };

@@ -12,6 +12,10 @@ set(out ${CMAKE_CURRENT_BINARY_DIR}/packaging/debian)
 file(READ ${PROJECT_SOURCE_DIR}/Source/OFL.txt font_licence)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${out}/copyright @ONLY)
 file(APPEND ${out}/copyright "${font_licence}")
+# The Song and Kai stand-ins (cmake/StandInFonts.cmake) come with the Arphic Public License, as their upstream does.
+execute_process(COMMAND gzip -dc ${KELVORA_ARPHIC_LICENCE} OUTPUT_VARIABLE arphic_licence COMMAND_ERROR_IS_FATAL ANY)
+file(READ ${CMAKE_CURRENT_LIST_DIR}/copyright-arphic.in arphic_notice)
+file(APPEND ${out}/copyright "\n${arphic_notice}\n${arphic_licence}")
 # The date follows SOURCE_DATE_EPOCH when it is set, so that a package can be made again byte for byte.
 string(TIMESTAMP KELVORA_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${out}/changelog @ONLY)
@@ -24,7 +28,8 @@ foreach(page kelvora.6 kelvora-sudoku.6)
   install(FILES ${out}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
 endforeach()
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${CMAKE_CURRENT_LIST_DIR}/kelvora.6 ${CMAKE_CURRENT_LIST_DIR}/kelvora-sudoku.6 ${PROJECT_SOURCE_DIR}/Source/OFL.txt)
+             ${CMAKE_CURRENT_LIST_DIR}/kelvora.6 ${CMAKE_CURRENT_LIST_DIR}/kelvora-sudoku.6 ${PROJECT_SOURCE_DIR}/Source/OFL.txt
+             ${CMAKE_CURRENT_LIST_DIR}/copyright-arphic.in)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelvora)
@@ -49,8 +54,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KELVORA_SITE_URL}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The libraries come from dpkg-shlibdeps. The fonts and xdg-open are wanted but not needed: without AR PL UMing and
-# UKai the game draws "宋体" and "楷体" texts in its own font, and without xdg-open the about screen's addresses stay
-# closed.
+# UKai the game draws "宋体" and "楷体" texts in the subsets that it ships, and without xdg-open the about screen's
+# addresses stay closed.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-arphic-uming, fonts-arphic-ukai, xdg-utils")
 include(CPack)

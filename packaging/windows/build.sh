@@ -7,8 +7,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${KELVORA_WINDOWS_BUILD:-$root/build-windows}
 
+# fontTools and the AR PL fonts make the shipped Song and Kai stand-ins (cmake/StandInFonts.cmake).
 "$here/../install-packages.sh" cmake make pkg-config g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
-  binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest nsis
+  binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest nsis python3-fonttools fonts-arphic-uming fonts-arphic-ukai
 prefix=$("$here/libraries.sh" | tail -n 1)
 
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$here/mingw-toolchain.cmake" -DKELVORA_MINGW_PREFIX="$prefix" \

@@ -37,13 +37,15 @@ wineboot -i >/dev/null 2>&1
 # A crashing test prints Wine's backtrace and fails, instead of waiting for someone to close a crash dialog.
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 wineserver -w
-# The Song and Kai faces that the rules and about screens ask for ("宋体", "楷体"), as on Linux.
+status=0
+# First as on an English Windows without Song or Kai faces: the game takes the stand-ins that it ships.
 fonts=$WINEPREFIX/drive_c/windows/Fonts
 mkdir -p "$fonts"
+rm -f "$fonts/uming.ttc" "$fonts/ukai.ttc"
+ctest --test-dir "$build" --output-on-failure -L no_installed_fonts --timeout 600 || status=1
+# Then with the Song and Kai faces that the about screen asks for ("宋体", "楷体"), as on Linux.
 cp -f /usr/share/fonts/truetype/arphic/uming.ttc /usr/share/fonts/truetype/arphic/ukai.ttc "$fonts/"
-
-status=0
-ctest --test-dir "$build" --output-on-failure -j2 -LE e2e --timeout 600 || status=1
+ctest --test-dir "$build" --output-on-failure -j2 -LE 'e2e|no_installed_fonts' --timeout 600 || status=1
 wineserver -w
 # Each end-to-end test runs its own X server; the game's Wine starts afresh in it. The game is played from a
 # folder whose name has Chinese characters and a space, as a Chinese user name gives one.

@@ -13,7 +13,8 @@ from xharness import Failure, Game, Xvfb, wait_until  # noqa: E402
 
 FOLDER = "C:\\游戏\\数独 Kelvora"
 INSTALLED = ["kelvora.exe", "kelvora-sudoku.exe", "README.txt", "uninstall.exe", "Source/OFL.txt", "Source/qel.ttf",
-             "Source/love.qel"] + [f"Source/ext{i}.qel" for i in range(1, 12)]
+             "Source/love.qel", "fonts/uming-subset.ttf", "fonts/ukai-subset.ttf", "fonts/ARPHICPL.TXT"]
+INSTALLED += [f"Source/ext{i}.qel" for i in range(1, 12)]
 
 
 def wine(env, *args, timeout=120):

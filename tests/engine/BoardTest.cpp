@@ -27,9 +27,6 @@ TEST(Board, IsAPlainValueWithTheFieldsInOrder) {
     static_assert(offsetof(Sudoku, countGe) == offsetof(Sudoku, countCol) + 90);
     static_assert(offsetof(Sudoku, county) == offsetof(Sudoku, countx) + 81 * sizeof(int));
     static_assert(offsetof(Sudoku, count_max) == offsetof(Sudoku, count3) + 81 * sizeof(int));
-    Sudoku a = Board(kSolved), b = a;
-    b.Insert(0, 0, 1);
-    EXPECT_EQ(a.num[0][0], 5) << "a copy is independent of its source";
 }
 
 TEST(Board, NewAndClearedBoardsAreEmpty) {

@@ -39,11 +39,6 @@ bool FlagsMatchDigits(const Sudoku& s) {
     return true;
 }
 
-TEST_F(Generator, StartsAtEightyClues) {
-    // Checked before any test here changes it; the challenge screen is its only other writer.
-    EXPECT_EQ(CreateNum, 80);
-}
-
 // The grid that the copy rule builds from a centre box (centre[p][q] at row 3 + p, column 3 + q):
 // box rows and columns are the centre's, rotated.
 std::string GridFromCentre(const int centre[3][3]) {

@@ -13,29 +13,45 @@ namespace {
 
 using enginetest::SameBoard;
 
-// Placements the plain search may make before a board is left out of the comparison: enough for
-// most boards of every family, small enough that the whole test takes seconds.
+// Placements the plain search may make before its answer is left out of the comparison, and boards
+// the reference may visit for one question: enough for most boards of every family, small enough
+// that the whole test takes seconds.
 constexpr long kBudget = 20000;
+constexpr long kReferenceBudget = 2000;
 
 struct Tally {
-    int compared = 0, skipped = 0, solved = 0, unsolved = 0;
+    int compared = 0, skipped = 0, solved = 0, unsolved = 0, byReference = 0;
 };
 
-// Solves `board` both ways when the plain search finishes within budget and expects identical results.
+// Solves `board` with SolveSudoku and expects the plain search's result, where that search finishes
+// within budget, and the reference's, where the reference does: the reference covers the sparse
+// boards on which the plain search takes hours.
 void Compare(const Sudoku& board, Tally& tally, const std::string& what) {
-    if (!enginetest::StepLimitedSearch(kBudget).Finishes(board)) {
+    Sudoku plain = board, reference;
+    bool plainOk = false, referenceOk = false;
+    const bool plainFinished = enginetest::StepLimitedSearch(kBudget).Finishes(board);
+    if (plainFinished) {
+        plain.InitDfs();
+        plainOk = plain.Dfs();
+    }
+    const bool referenceFinished = enginetest::ReferenceSolve(kReferenceBudget).Run(board, reference, referenceOk);
+    if (!plainFinished && !referenceFinished) {
         ++tally.skipped;
         return;
     }
-    Sudoku plain = board;
-    plain.InitDfs();
-    const bool plainOk = plain.Dfs();
     Sudoku fast;
     const bool fastOk = SolveSudoku(board, fast);
+    if (plainFinished) {
+        ASSERT_EQ(plainOk, fastOk) << what << ": " << enginetest::Digits(board);
+        ASSERT_TRUE(SameBoard(plain, fast)) << what << ": " << enginetest::Digits(board);
+    }
+    if (referenceFinished) {
+        ASSERT_EQ(referenceOk, fastOk) << what << " (reference): " << enginetest::Digits(board);
+        ASSERT_TRUE(SameBoard(reference, fast)) << what << " (reference): " << enginetest::Digits(board);
+    }
     ++tally.compared;
-    ++(plainOk ? tally.solved : tally.unsolved);
-    ASSERT_EQ(plainOk, fastOk) << what << ": " << enginetest::Digits(board);
-    ASSERT_TRUE(SameBoard(plain, fast)) << what << ": " << enginetest::Digits(board);
+    tally.byReference += !plainFinished;
+    ++(fastOk ? tally.solved : tally.unsolved);
 }
 
 // Runs `make` for `n` boards and checks that enough of them could be compared, with both outcomes seen
@@ -47,8 +63,8 @@ void Family(const char* name, int n, const std::function<Sudoku(int)>& make, int
         if (::testing::Test::HasFatalFailure()) return;
     }
     ::testing::Test::RecordProperty(std::string(name) + "_compared", t.compared);
-    std::printf("%s: %d compared (%d solved, %d not), %d over budget\n", name, t.compared, t.solved, t.unsolved,
-                t.skipped);
+    std::printf("%s: %d compared (%d solved, %d not; %d by the reference alone), %d over budget\n", name, t.compared,
+                t.solved, t.unsolved, t.byReference, t.skipped);
     EXPECT_GE(t.compared, minCompared) << name;
     if (wantBoth) {
         EXPECT_GT(t.solved, 0) << name;

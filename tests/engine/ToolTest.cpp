@@ -7,6 +7,7 @@
 #include <process.h>
 #include <filesystem>
 #else
+#include <sys/resource.h>
 #include <sys/wait.h>
 #endif
 
@@ -151,6 +152,23 @@ TEST(Tool, InvalidLinesAreNamedAndTheRestAnswered) {
     EXPECT_EQ(err[2], "line 5: unexpected character 'a' at column 9 (cells are 1-9, 0 or .)");
 }
 
+// A line is kept up to 1024 bytes; a longer one is invalid whatever follows, and the lines after it are answered.
+TEST(Tool, ALineLongerThanAnyPuzzleLineIsInvalidAndTheNextOneAnswered) {
+    const std::string good = "530070000600195000098000060800060003400803001700020006060000280000419005000080079";
+    const std::string input = "#" + std::string(5000, 'x') + "\n" +  // a comment stays one, however long
+                              good + std::string(1024 - 81, ' ') + "\n" +  // the longest line kept
+                              good + std::string(1025 - 81, ' ') + "\n" + std::string(2'000'000, '1') + "\n" +
+                              good + "\n" + std::string(3000, '2');  // the last line without a line feed
+    const ToolRun r = Tool("solve", input);
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> out = Lines(r.out);
+    ASSERT_EQ(out.size(), 5u) << r.out.substr(0, 500);
+    EXPECT_EQ(out[0].size(), 81u);
+    EXPECT_EQ(out, (std::vector<std::string>{out[0], "invalid", "invalid", out[0], "invalid"}));
+    const std::string tooLong = ": expected 81 cells (1-9, 0 or .), found a line of more than 1024 bytes";
+    EXPECT_EQ(Lines(r.err), (std::vector<std::string>{"line 3" + tooLong, "line 4" + tooLong, "line 6" + tooLong}));
+}
+
 TEST(Tool, StatsLineTimesTheSolves) {
     const std::string input =
         "000000000000000000000000000000000000000000000000000000000000000000000000000000000\n"
@@ -210,11 +228,13 @@ TEST(Tool, BadArgumentsExitWithTwo) {
 TEST(Tool, SkipsAByteOrderMarkAndEscapesWhatItQuotes) {
     const std::string good = "530070000600195000098000060800060003400803001700020006060000280000419005000080079";
     const std::string input = "\xEF\xBB\xBF" + good + "\r\n" + "5300\r70000\n" + std::string("53\0", 3) + "7\n" +
-                              "53\xff\xfe\n" + "53\xe4\xb8\xad\n" + "53\\n\n" + "53\x1b[2J\n";
+                              "53\xff\xfe\n" + "53\xe4\xb8\xad\n" + "53\\n\n" + "53\x1b[2J\n" +
+                              // A C1 control, an override and an isolate; a narrow no-break space is shown as it is.
+                              "53\xc2\x9b" "2J\n" + "53\xe2\x80\xae\n" + "53\xe2\x81\xa6\n" + "53\xe2\x80\xaf\n";
     const ToolRun r = Tool("solve", input);
     EXPECT_EQ(r.status, 1);
     const std::vector<std::string> out = Lines(r.out);
-    ASSERT_EQ(out.size(), 7u) << r.out;
+    ASSERT_EQ(out.size(), 11u) << r.out;
     EXPECT_EQ(out[0], "534678912672195348198342567859761423426853791713924856961537284287419635345286179");
     EXPECT_EQ(Lines(r.err), (std::vector<std::string>{
                                 "line 2: unexpected character '\\r' at column 5 (cells are 1-9, 0 or .)",
@@ -223,6 +243,10 @@ TEST(Tool, SkipsAByteOrderMarkAndEscapesWhatItQuotes) {
                                 "line 5: unexpected character '中' at column 3 (cells are 1-9, 0 or .)",
                                 "line 6: unexpected character '\\\\' at column 3 (cells are 1-9, 0 or .)",
                                 "line 7: unexpected character '\\x1b' at column 3 (cells are 1-9, 0 or .)",
+                                "line 8: unexpected character '\\u009b' at column 3 (cells are 1-9, 0 or .)",
+                                "line 9: unexpected character '\\u202e' at column 3 (cells are 1-9, 0 or .)",
+                                "line 10: unexpected character '\\u2066' at column 3 (cells are 1-9, 0 or .)",
+                                "line 11: unexpected character '\u202f' at column 3 (cells are 1-9, 0 or .)",
                             }));
     // A mark anywhere else is no mark.
     EXPECT_EQ(Lines(Tool("solve", "\n\xEF\xBB\xBF" + good + "\n").out), std::vector<std::string>{"invalid"});
@@ -260,6 +284,23 @@ TEST(Tool, ReadAndWriteErrorsAreNamedAndExitWithOne) {
     }
     std::remove(puzzles.c_str());
     std::remove(err.c_str());
+}
+#endif
+
+#ifndef _WIN32
+// A line without end, such as /dev/zero gives, is read in bounded memory: it once grew to gigabytes.
+TEST(Tool, AnEndlessLineIsReadInBoundedMemoryAndNamed) {
+    const std::string err = ::testing::TempDir() + "kelvora_tool_endless_" + std::to_string(getpid()) + ".err";
+    const std::string command = "head -c 300000000 /dev/zero | timeout 60 '" + std::string(KELVORA_SUDOKU_TOOL) +
+                                "' solve >/dev/null 2>'" + err + "'";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    EXPECT_EQ(ReadFile(err), "line 1: expected 81 cells (1-9, 0 or .), found a line of more than 1024 bytes\n");
+    std::remove(err.c_str());
+    // The largest of the children waited for: the shell, head and the tool.
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "peak resident kilobytes";
 }
 #endif
 

@@ -18,6 +18,7 @@ def run(*command, cwd=None, env=None):
 def expected_files(source_dir):
     programs = ["usr/games/kelvora", "usr/games/kelvora-sudoku", "usr/libexec/kelvora/kelvora"]
     data = ["usr/share/kelvora/Source/" + name for name in sorted(os.listdir(source_dir))]
+    data += ["usr/share/kelvora/fonts/" + name for name in ("uming-subset.ttf", "ukai-subset.ttf", "ARPHICPL.TXT")]
     desktop = ["usr/share/applications/kelvora.desktop", "usr/share/metainfo/org.example.kelvora.metainfo.xml"]
     desktop += [f"usr/share/icons/hicolor/{s}x{s}/apps/kelvora.png" for s in (16, 24, 32, 48, 64, 128, 256)]
     docs = ["usr/share/doc/kelvora/copyright", "usr/share/doc/kelvora/changelog.gz",

@@ -1,5 +1,6 @@
 // Input: the two queues, the merging of movements, window events turned into messages and key codes, and openurl.
 #include <SDL.h>
+#include <climits>
 #include "Fixture.h"
 #include "platform/internal.h"
 
@@ -65,7 +66,7 @@ bool sameMsg(const mouse_msg& a, const mouse_msg& b) {
 
 }  // namespace
 
-TEST_F(WindowImage, MessagesComeOutInOrderAndMovementsMergeOnlyWithAMovementAtTheBack) {
+TEST_F(WindowImage, MessagesComeOutInOrderAndMovementsAndWheelTurnsMergeOnlyWithTheirLikeAtTheBack) {
     EXPECT_EQ(mousemsg(), 0);
     headless::push_mouse(msg(1, 1, mouse_msg_move));
     headless::push_mouse(msg(2, 2, mouse_msg_move));  // replaces the movement before it
@@ -78,14 +79,45 @@ TEST_F(WindowImage, MessagesComeOutInOrderAndMovementsMergeOnlyWithAMovementAtTh
     headless::push_mouse(msg(9, 9, mouse_msg_move));
     for (int i = 0; i < 1000; ++i) headless::push_mouse(msg(10 + i, 10, mouse_msg_move));
     headless::push_mouse(msg(50, 50, mouse_msg_down, 4));
+    headless::push_mouse(msg(51, 51, mouse_msg_down, 1));  // two presses in a row both stay
+    // Wheel turns add up, the position and flags the latest; a movement between them keeps them apart.
+    headless::push_mouse(msg(60, 60, mouse_msg_wheel, 1, 120));
+    headless::push_mouse(msg(61, 61, mouse_msg_wheel, 1, -360));
+    headless::push_mouse(msg(62, 62, mouse_msg_wheel, 0, 120));
+    headless::push_mouse(msg(63, 63, mouse_msg_move));
+    headless::push_mouse(msg(64, 64, mouse_msg_wheel, 0, 120));
+    headless::push_mouse(msg(65, 65, mouse_msg_up, 1));
+    headless::push_mouse(msg(66, 66, mouse_msg_wheel, 0, 240));
     const std::vector<mouse_msg> expected = {
         msg(2, 2, mouse_msg_move),       msg(3, 3, mouse_msg_down, 1),  msg(4, 4, mouse_msg_move, 1),
         msg(5, 5, mouse_msg_wheel, 0, 120), msg(6, 6, mouse_msg_move), msg(7, 7, mouse_msg_up, 2),
         msg(8, 8, mouse_msg_up, 1),      msg(1009, 10, mouse_msg_move), msg(50, 50, mouse_msg_down, 4),
+        msg(51, 51, mouse_msg_down, 1),  msg(62, 62, mouse_msg_wheel, 0, -120), msg(63, 63, mouse_msg_move),
+        msg(64, 64, mouse_msg_wheel, 0, 120), msg(65, 65, mouse_msg_up, 1), msg(66, 66, mouse_msg_wheel, 0, 240),
     };
     const auto got = drain();
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(sameMsg(got[i], expected[i])) << "message " << i;
+}
+
+// A free-spinning wheel: the click after 2,000 notches is taken in the second frame, not 25 seconds later.
+TEST_F(WindowImage, AClickAfterThousandsOfWheelNotchesIsTakenInTheNextFrame) {
+    for (const int direction : {1, -1}) {
+        SDL_Event wheel{};
+        wheel.type = SDL_MOUSEWHEEL;
+        wheel.wheel.y = direction;
+        for (int i = 0; i < 2000; ++i) kit::handleInputEvent(wheel);
+        kit::handleInputEvent(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 300, 200));
+        kit::handleInputEvent(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 300, 200));
+        const auto got = drain();  // one message a frame
+        ASSERT_EQ(got.size(), 3u);
+        EXPECT_EQ(got[0].msg, mouse_msg_wheel);
+        EXPECT_EQ(got[0].wheel, direction * 2000 * 120);
+        EXPECT_TRUE(sameMsg(got[1], msg(300, 200, mouse_msg_down, 1)));
+    }
+    // However far it spins, the sum stays within an int.
+    for (int i = 0; i < 3; ++i) headless::push_mouse(msg(0, 0, mouse_msg_wheel, 0, 1 << 30));
+    EXPECT_EQ(getmouse().wheel, INT_MAX);
 }
 
 TEST_F(WindowImage, QueuesOutliveInitgraphAndResetEmptiesBoth) {

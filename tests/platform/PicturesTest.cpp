@@ -1,10 +1,13 @@
-// Pictures: loading by content in each format, failures that leave the image 1 x 1 black, and clipped copies.
+// Pictures: loading by content in each format, sizes read from headers, failures that leave the image 1 x 1 black,
+// and clipped copies.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
 #include "Fixture.h"
+#include "PngBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +32,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
     std::string path(const char* name) const { return (dir / name).string(); }
+    std::string write(const char* name, const std::string& bytes) const {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+        return path(name);
+    }
     fs::path dir;
 };
 
@@ -102,6 +109,122 @@ TEST_F(Pictures, PngAlphaIsIgnored) {
     putimage(0, 0, img, SRCCOPY);
     EXPECT_EQ(getpixel(0, 0), 0x123456u);
     EXPECT_EQ(getpixel(1, 0), 0xABCDEFu);
+    delimage(img);
+}
+
+// Every PNG layout becomes the same 0xRRGGBB pixels: palettes and fewer bits expanded, grey made RGB, 16 bits cut to
+// 8, transparency and alpha dropped.
+TEST_F(Pictures, EveryPngLayoutIsExpandedToItsColours) {
+    using pngbytes::Chunk;
+    const std::string palette = Chunk("PLTE", std::string("\xFF\0\0\0\xFF\0\0\0\xFF\x12\x34\x56", 12));
+    const struct {
+        const char* name;
+        int width, depth, colourType;
+        std::string row, before;
+        std::vector<color_t> expected;
+    } cases[] = {
+        {"palette, 2 bits", 4, 2, 3, std::string("\0\x1B", 2), palette, {0xFF0000, 0x00FF00, 0x0000FF, 0x123456}},
+        {"palette with transparency", 2, 8, 3, std::string("\0\0\3", 3),
+         palette + Chunk("tRNS", std::string(1, '\0')), {0xFF0000, 0x123456}},
+        {"grey, 1 bit", 3, 1, 0, std::string("\0\xA0", 2), "", {0xFFFFFF, 0x000000, 0xFFFFFF}},
+        {"grey and alpha", 1, 8, 4, std::string("\0\x80\0", 3), "", {0x808080}},
+        {"RGB, 16 bits", 1, 16, 2, std::string("\0\x12\xFF\x34\xFF\x56\xFF", 7), "", {0x123456}},
+        {"RGBA, 16 bits", 1, 16, 6, std::string("\0\xAB\0\xCD\0\xEF\0\0\0", 9), "", {0xABCDEF}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = pngbytes::File(c.width, 1, c.depth, c.colourType, c.row, c.before);
+        const std::string file = write("layout.png", bytes);
+        PIMAGE img = newimage();
+        ASSERT_EQ(getimage(img, file.c_str(), 10, 10), 0);
+        ASSERT_EQ(getwidth(img), c.width);
+        putimage(0, 0, img, SRCCOPY);
+        for (int x = 0; x < c.width; ++x) EXPECT_EQ(getpixel(x, 0), c.expected[x]) << "pixel " << x;
+        delimage(img);
+    }
+}
+
+// A file may declare any size in a few bytes: the size is read from the header of each format before decoding, and
+// the largest that any part of the file declares counts.
+TEST_F(Pictures, TheSizeIsReadFromTheHeaderOfEachFormat) {
+    const auto le16 = [](int v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
+    const auto le32 = [&](std::int64_t v) { return le16(static_cast<int>(v)) + le16(static_cast<int>(v >> 16)); };
+    const auto be16 = [](int v) { return std::string{static_cast<char>(v >> 8), static_cast<char>(v)}; };
+    const std::string gifScreen = "GIF89a" + le16(10) + le16(10) + std::string("\x80\0\0", 3) + std::string(6, '\0');
+    const std::string iconDib = le32(40) + le32(5000) + le32(2 * 7000);
+    const struct {
+        const char* name;
+        std::string bytes;
+        int width, height;  // 0 x 0: no size can be read
+    } cases[] = {
+        {"PNG", pngbytes::Declaring(pngbytes::File(1, 1, 8, 0, std::string(2, '\0')), 37800, 37800), 37800, 37800},
+        {"bitmap, top-down rows", "BM" + std::string(12, '\0') + le32(40) + le32(30000) + le32(-20000), 30000, 20000},
+        {"bitmap, old header", "BM" + std::string(12, '\0') + le32(12) + le16(640) + le16(480) + le16(1) + le16(24),
+         640, 480},
+        {"GIF, an image larger than its screen after an extension",
+         gifScreen + std::string("\x21\xF9\x04\0\0\0\0\0\x2C", 9) + le16(0) + le16(0) + le16(60000) + le16(5),
+         60000, 10},
+        {"JPEG, the frame after other segments",
+         std::string("\xFF\xD8\xFF\xE0", 4) + be16(6) + "JFIF" + std::string("\xFF\xFF\xC2", 3) + be16(11) + "\x08" +
+             be16(40000) + be16(3) + std::string(4, '\0'),
+         3, 40000},
+        {"icon, its bitmap's own header", std::string("\0\0\1\0", 4) + le16(1) + std::string("\x10\x10", 2) +
+                                              std::string(10, '\0') + le32(22) + iconDib, 5000, 7000},
+        {"cursor", std::string("\0\0\2\0", 4) + le16(1) + std::string(12, '\0') + le32(22) + iconDib, 5000, 7000},
+        {"PNG cut short", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0DIHDR", 16), 0, 0},
+        {"JPEG with scans before any frame", std::string("\xFF\xD8\xFF\xDA", 4) + be16(2), 0, 0},
+        {"GIF that ends before its image", gifScreen + "\x3B", 0, 0},
+        {"a format the kit does not read (TGA)", std::string("\0\0\x0A", 3) + std::string(9, '\0') + le16(9000), 0, 0},
+        {"text", "hello", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = write("header.qel", c.bytes);
+        int width = 0, height = 0;
+        EXPECT_EQ(getimagesize(file.c_str(), &width, &height) == 0, c.width > 0);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
+}
+
+// A picture larger than the window image could never be shown whole: it is refused before it is decoded, in every
+// format, and the image stays as it was.
+TEST_F(Pictures, APictureLargerThanTheWindowImageIsRefused) {
+    const struct {
+        int width, height;
+        bool loads;
+    } sizes[] = {{1000, 720, true}, {1001, 1, false}, {1, 721, false}};
+    for (const auto& size : sizes) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGB888);
+        ASSERT_EQ(IMG_SavePNG(s, path("big.png").c_str()), 0);
+        ASSERT_EQ(SDL_SaveBMP(s, path("big.bmp").c_str()), 0);
+        SDL_FreeSurface(s);
+        for (const char* name : {"big.png", "big.bmp"}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(size.width) + " x " + std::to_string(size.height));
+            PIMAGE img = newimage();
+            EXPECT_EQ(getimage(img, path(name).c_str(), 10, 10) == 0, size.loads);
+            EXPECT_EQ(getwidth(img), size.loads ? size.width : 1);
+            EXPECT_EQ(imagedecodes(path(name).c_str(), 1000, 720), size.loads);
+            delimage(img);
+        }
+    }
+}
+
+// libpng reports harmless faults of a file (here a gamma chunk of the wrong length) as warnings; the picture loads
+// and nothing is printed.
+TEST_F(Pictures, AHarmlessFaultOfAPngFileLoadsWithoutAWordOnStandardError) {
+    const std::string gamma = pngbytes::Chunk("gAMA", std::string(3, '\x01'));
+    const std::string file = write("gamma.png", pngbytes::File(1, 1, 8, 2, std::string("\0\x12\x34\x56", 4), gamma));
+    ::testing::internal::CaptureStderr();
+    PIMAGE img = newimage();
+    const int loaded = getimage(img, file.c_str(), 10, 10);
+    const bool decodes = imagedecodes(file.c_str(), 1000, 720);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(loaded, 0);
+    EXPECT_TRUE(decodes);
+    EXPECT_EQ(printed, "");
+    putimage(0, 0, img, SRCCOPY);
+    EXPECT_EQ(getpixel(0, 0), 0x123456u);
     delimage(img);
 }
 

@@ -41,6 +41,9 @@ TEST(Install, PutsTheGameWhereADesktopLooksAndStartsItInItsDataFolder) {
         ASSERT_TRUE(fs::exists(data / AssetPath(i)));
         EXPECT_EQ(fs::file_size(data / AssetPath(i)), static_cast<std::uintmax_t>(record[i]));
     }
+    // The Song and Kai stand-ins lie beside Source/, below the folder that the launcher starts the game in.
+    for (const char* file : {"uming-subset.ttf", "ukai-subset.ttf", "ARPHICPL.TXT"})
+        EXPECT_TRUE(fs::is_regular_file(data / "fonts" / file)) << file;
     EXPECT_TRUE(fs::is_regular_file(prefix / KELVORA_DATADIR / "icons/hicolor/32x32/apps/kelvora.png"));
     const std::string desktop = Read(prefix / KELVORA_DATADIR / "applications/kelvora.desktop");
     EXPECT_NE(desktop.find("\nExec=kelvora\n"), std::string::npos) << desktop;

@@ -2,13 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Child.h"
+#include "PngBytes.h"
 #include "TempFolder.h"
 #include "shell/Assets.h"
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -44,8 +51,13 @@ protected:
 
     fs::path at(int i) const { return folder / AssetPath(i); }
     void restore(int i) const { fs::copy_file(AssetPath(i), at(i), fs::copy_options::overwrite_existing); }
-    void fill(int i, std::uintmax_t length, char byte) const {
-        std::ofstream(at(i), std::ios::binary | std::ios::trunc) << std::string(length, byte);
+    void fill(int i, std::uintmax_t length, char byte) const { write(i, std::string(length, byte)); }
+    void write(int i, const std::string& bytes) const {
+        std::ofstream(at(i), std::ios::binary | std::ios::trunc) << bytes;
+    }
+    std::string read(int i) const {
+        std::ifstream in(at(i), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     // Zeroes 16 bytes in the middle of the file: its length stays right.
     void damage(int i) const {
@@ -96,6 +108,30 @@ TEST_F(AssetCheck, RefusesAFolderInPlaceOfAFile) {
     EXPECT_EQ(fault->problem, "not a regular file");
 }
 
+#ifndef _WIN32
+// A file that cannot be looked at is not "missing": the player is told what the system said.
+TEST_F(AssetCheck, NamesTheErrorThatKeptAFileFromBeingLookedAt) {
+    fs::remove(at(3));
+    fs::create_symlink(at(3).filename(), at(3));  // a link to itself
+    const auto loop = CheckAssets(folder);
+    ASSERT_TRUE(loop.has_value());
+    EXPECT_EQ(loop->file, "Source/ext3.qel");
+    EXPECT_EQ(loop->problem, "too many levels of symbolic links");
+
+    // A folder that cannot be searched; root may search any, so the check runs as another user there.
+    fs::permissions(folder / "Source", fs::perms::none);
+    EXPECT_EXIT(
+        {
+            if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::exit(2);
+            const auto fault = CheckAssets(folder);
+            std::fprintf(stderr, "%s: %s\n", fault ? fault->file.c_str() : "-", fault ? fault->problem.c_str() : "-");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "Source/ext1.qel: permission denied");
+    fs::permissions(folder / "Source", fs::perms::owner_all);
+}
+#endif
+
 using GameStartup = StartupFolder;
 
 // Every file missing, one byte longer and one byte shorter: status 1, one line naming it, no window.
@@ -127,13 +163,57 @@ TEST_F(GameStartup, EachBadAssetEndsWithStatusOneAndItsMessageBeforeAnyWindow) {
     }
 }
 
-TEST_F(GameStartup, AFontFileOfTheRightLengthThatIsNoFontEndsWithStatusOne) {
-    fill(12, static_cast<std::uintmax_t>(record[12]), '\0');
-    const ChildRun run = RunChild(KELVORA_EXE, folder);
-    EXPECT_TRUE(run.exited);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "kelvora: Source/qel.ttf: not a usable font\n");
-    EXPECT_FALSE(run.openedDisplay);
+// No font at all, and a font whose glyph table is lost to one flipped byte of its entry in the table directory (its
+// name, where it starts, how long it is): it still opens and names its face, but draws nothing.
+TEST_F(GameStartup, AFontFileOfTheRightLengthThatDrawsNoGlyphsEndsWithStatusOne) {
+    const std::string font = read(kFontAsset);
+    std::size_t glyf = 0;  // the glyph table's entry: tag, checksum, offset, length
+    for (std::size_t entry = 12; entry + 16 <= font.size() && !glyf; entry += 16)
+        if (font.compare(entry, 4, "glyf") == 0) glyf = entry;
+    ASSERT_NE(glyf, 0u);
+    const struct {
+        const char* what;
+        std::size_t at;  // the byte flipped, 0 for a file of zeros
+    } cases[] = {{"zeros", 0}, {"name", glyf}, {"offset", glyf + 8}, {"length", glyf + 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = c.at ? font : std::string(font.size(), '\0');
+        if (c.at) bytes[c.at] = static_cast<char>(bytes[c.at] ^ 0x80);
+        write(kFontAsset, bytes);
+        const ChildRun run = RunChild(KELVORA_EXE, folder);
+        EXPECT_TRUE(run.exited);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "kelvora: Source/qel.ttf: not a usable font\n");
+        EXPECT_FALSE(run.openedDisplay);
+    }
+}
+
+// A picture may declare a size far beyond what it holds, or be a real one of hundreds of megapixels in a few
+// kilobytes: decoding either took gigabytes. Its header is read first, and the game ends as for a damaged file.
+TEST_F(GameStartup, APictureLargerThanTheWindowEndsWithStatusOneBeforeItIsDecoded) {
+    const std::string rows((1 + 19000 / 8) * 19000, '\0');  // black 1-bit grey rows, each after its filter byte
+    const struct {
+        int asset;
+        std::string bytes;
+        const char* size;
+    } cases[] = {
+        {1, pngbytes::Declaring(read(1), 37800, 37800), "37800 x 37800"},
+        {kMenuBackground, pngbytes::PaddedTo(pngbytes::File(19000, 19000, 1, 0, rows), record[kMenuBackground]),
+         "19000 x 19000"},
+        {kLovePicture, pngbytes::PaddedTo(pngbytes::File(1001, 1, 8, 0, std::string(1002, '\0')), record[kLovePicture]),
+         "1001 x 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(AssetPath(c.asset));
+        write(c.asset, c.bytes);
+        const ChildRun run = RunChild(KELVORA_EXE, folder);
+        EXPECT_TRUE(run.exited);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "kelvora: " + AssetPath(c.asset) + ": a picture of " + c.size +
+                               " pixels, larger than the 1000 x 720 window\n");
+        EXPECT_FALSE(run.openedDisplay);
+        restore(c.asset);
+    }
 }
 
 // A damaged palette tile, background or picture of the right length: as for a wrong length.
@@ -161,10 +241,14 @@ TEST_F(GameStartup, WithEveryFileRightTheGameGoesOnToOpenItsWindow) {
 #ifndef _WIN32
 // Without a display SDL would fall back to drawing into memory, and the game would run unseen for ever.
 TEST_F(GameStartup, WithoutADisplayTheGameSaysSoAndEndsWithStatusOne) {
-    for (const std::string display : {"", ":1999"}) {  // unset, and naming a display that does not exist
-        SCOPED_TRACE("DISPLAY=" + display);
-        const ChildRun run = RunChild(KELVORA_EXE, folder, 10, {},
-                                      {"SDL_VIDEODRIVER", display.empty() ? "DISPLAY" : "DISPLAY=" + display});
+    const std::vector<std::vector<std::string>> environments = {
+        {"SDL_VIDEODRIVER", "DISPLAY"},         // neither set
+        {"SDL_VIDEODRIVER", "DISPLAY=:1999"},   // a display that does not exist
+        {"SDL_VIDEODRIVER=", "DISPLAY"},        // the driver variable set but empty: as if unset
+    };
+    for (const auto& env : environments) {
+        SCOPED_TRACE(env[0] + " " + env[1]);
+        const ChildRun run = RunChild(KELVORA_EXE, folder, 10, {}, env);
         EXPECT_TRUE(run.exited) << "still running after 10 s";
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err.rfind("kelvora: cannot open the window: no display could be opened: ", 0), 0u) << run.err;

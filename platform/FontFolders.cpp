@@ -1,5 +1,5 @@
-// Font lookup without fontconfig (Windows, the web): names read from the font files with FreeType, faces from the
-// font folders that each system names (Fonts_windows.cpp, Fonts_web.cpp).
+// Font lookup without fontconfig (Windows, the browser): family names read from the font files with
+// FreeType, installed faces searched in the folders that the platform's fontFolders() lists.
 #include <SDL.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -52,12 +52,12 @@ FT_Face openFace(const std::string& path, int index) {
     return face;
 }
 
+// SDL's own conversion, which every platform's SDL has (wchar_t is 16 bits on Windows but 32 in the browser).
 std::string fromUtf16be(const FT_Byte* bytes, FT_UInt length) {
-    std::string out;
-    if (char* utf8 = SDL_iconv_string("UTF-8", "UTF-16BE", reinterpret_cast<const char*>(bytes), length)) {
-        out = utf8;
-        SDL_free(utf8);
-    }
+    char* utf8 = SDL_iconv_string("UTF-8", "UTF-16BE", reinterpret_cast<const char*>(bytes), length);
+    if (!utf8) return std::string();
+    std::string out(utf8);
+    SDL_free(utf8);
     return out;
 }
 
@@ -96,26 +96,21 @@ std::string utf8Path(const std::filesystem::path& p) {
 
 // The usual files of the faces asked for by name: tried before reading the names of every installed font.
 // Like every table here, never destroyed: text may still be drawn while the process exits.
-const std::map<std::string, std::vector<const char*>>& knownFiles() {
-    static const auto& table = *new std::map<std::string, std::vector<const char*>>{
-        {"SimSun", {"simsun.ttc", "simsun.ttf"}},
-        {"宋体", {"simsun.ttc", "simsun.ttf"}},
-        {"KaiTi", {"simkai.ttf"}},
-        {"楷体", {"simkai.ttf"}},
-        {"AR PL UMing CN", {"uming.ttc"}},
-        {"AR PL UMing TW", {"uming.ttc"}},
-        {"AR PL UKai CN", {"ukai.ttc"}},
-        {"AR PL UKai TW", {"ukai.ttc"}},
+const std::map<std::string, std::vector<const wchar_t*>>& knownFiles() {
+    static const auto& table = *new std::map<std::string, std::vector<const wchar_t*>>{
+        {"SimSun", {L"simsun.ttc", L"simsun.ttf"}},
+        {"宋体", {L"simsun.ttc", L"simsun.ttf"}},
+        {"KaiTi", {L"simkai.ttf"}},
+        {"楷体", {L"simkai.ttf"}},
+        {"AR PL UMing CN", {L"uming.ttc"}},
+        {"AR PL UMing TW", {L"uming.ttc"}},
+        {"AR PL UKai CN", {L"ukai.ttc"}},
+        {"AR PL UKai TW", {L"ukai.ttc"}},
     };
     return table;
 }
 
-struct InstalledFace {
-    std::string path;
-    FaceInfo info;
-};
-
-bool pick(const std::vector<InstalledFace>& faces, const std::string& family, FaceRef& out) {
+bool pick(const std::vector<FileFace>& faces, const std::string& family, FaceRef& out) {
     for (const auto& face : faces)
         for (const auto& name : face.info.families)
             if (face.info.chinese && sameFamily(name, family)) {
@@ -125,26 +120,19 @@ bool pick(const std::vector<InstalledFace>& faces, const std::string& family, Fa
     return false;
 }
 
-std::vector<InstalledFace> facesIn(const std::filesystem::path& file) {
-    std::vector<InstalledFace> faces;
+std::vector<FileFace> facesIn(const std::filesystem::path& file) {
+    std::vector<FileFace> faces;
     const std::string path = utf8Path(file);
-    for (auto& info : facesOf(path)) faces.push_back(InstalledFace{path, std::move(info)});
+    for (auto& info : facesOf(path)) faces.push_back(FileFace{path, std::move(info)});
     return faces;
 }
 
 // Every face in the font folders, read once: only needed for a family that no known file holds.
-const std::vector<InstalledFace>& allInstalled() {
+const std::vector<FileFace>& allInstalled() {
     static const auto& all = *[] {
-        auto* faces = new std::vector<InstalledFace>;
-        for (const auto& folder : fontFolders()) {
-            std::error_code ec;
-            for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-                std::string ext = utf8Path(entry.path().extension());
-                for (auto& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-                if (ext != ".ttf" && ext != ".ttc" && ext != ".otf" && ext != ".otc") continue;
-                for (auto& face : facesIn(entry.path())) faces->push_back(std::move(face));
-            }
-        }
+        auto* faces = new std::vector<FileFace>;
+        for (const auto& folder : fontFolders())
+            for (auto& face : facesInFolder(folder)) faces->push_back(std::move(face));
         return faces;
     }();
     return all;
@@ -169,7 +157,7 @@ std::vector<FaceInfo> facesOf(const std::string& path) {
 bool matchInstalled(const std::string& family, FaceRef& out) {
     if (const auto it = knownFiles().find(family); it != knownFiles().end())
         for (const auto& folder : fontFolders())
-            for (const char* name : it->second) {
+            for (const wchar_t* name : it->second) {
                 std::error_code ec;
                 if (std::filesystem::is_regular_file(folder / name, ec) && pick(facesIn(folder / name), family, out))
                     return true;
