@@ -36,7 +36,15 @@ add_custom_command(
 add_custom_target(kelvora_fonts ALL DEPENDS ${stand_in_fonts})
 
 if(EMSCRIPTEN)
-  return()  # the page packs them into its files (shell/WebPage.cmake)
+  # The page packs them into its files, in /fonts below the working folder, where the game looks for them.
+  add_dependencies(kelvora kelvora_fonts)
+  foreach(face uming ukai)
+    target_link_options(kelvora PRIVATE
+                        "SHELL:--preload-file ${KELVORA_FONTS_DIR}/${face}-subset.ttf@/fonts/${face}-subset.ttf")
+    set_property(TARGET kelvora APPEND PROPERTY LINK_DEPENDS ${KELVORA_FONTS_DIR}/${face}-subset.ttf)
+  endforeach()
+  install(FILES ${KELVORA_FONTS_DIR}/ARPHICPL.TXT DESTINATION licences COMPONENT game)
+  return()
 endif()
 # Beside Source/: in the data folder on Linux (the launcher starts the game there), beside the program on Windows.
 if(WIN32)

@@ -182,6 +182,13 @@ def quit_and_restart(page, a):
     wait_until("the page that says the game has ended", lambda: page.panel() == "ended", 30)
     page.keep(page.shot(), "the game has ended")
     page.click_element("restart")
+
+    def reloaded():  # the old page answers "ended" until the new one replaces it, and nothing in between
+        try:
+            return page.panel() != "ended"
+        except Failure:
+            return False
+    wait_until("the page to load again", reloaded, 30)
     page.wait_screen("the menu after starting again", lambda s: L.check_texts(s, a.menu_bg, L.MENU_TEXTS), 60)
 
 
