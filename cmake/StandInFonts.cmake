@@ -35,21 +35,9 @@ add_custom_command(
   VERBATIM)
 add_custom_target(kelvora_fonts ALL DEPENDS ${stand_in_fonts})
 
-if(EMSCRIPTEN)
-  # The page packs them into its files, in /fonts below the working folder, where the game looks for them.
-  add_dependencies(kelvora kelvora_fonts)
-  foreach(face uming ukai)
-    target_link_options(kelvora PRIVATE
-                        "SHELL:--preload-file ${KELVORA_FONTS_DIR}/${face}-subset.ttf@/fonts/${face}-subset.ttf")
-    set_property(TARGET kelvora APPEND PROPERTY LINK_DEPENDS ${KELVORA_FONTS_DIR}/${face}-subset.ttf)
-  endforeach()
-  install(FILES ${KELVORA_FONTS_DIR}/ARPHICPL.TXT DESTINATION licences COMPONENT game)
-  return()
+# Beside Source/, in the folder that the platform file names (KELVORA_FONTS_INSTALL_DIR); a platform that names none
+# packs them into the program's own files.
+if(DEFINED KELVORA_FONTS_INSTALL_DIR)
+  string(CONFIGURE "${KELVORA_FONTS_INSTALL_DIR}" stand_in_fonts_destination @ONLY)
+  install(FILES ${stand_in_fonts} DESTINATION ${stand_in_fonts_destination} COMPONENT game)
 endif()
-# Beside Source/: in the data folder on Linux (the launcher starts the game there), beside the program on Windows.
-if(WIN32)
-  set(stand_in_fonts_destination fonts)
-else()
-  set(stand_in_fonts_destination ${CMAKE_INSTALL_DATADIR}/kelvora/fonts)
-endif()
-install(FILES ${stand_in_fonts} DESTINATION ${stand_in_fonts_destination} COMPONENT game)

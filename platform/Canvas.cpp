@@ -35,13 +35,11 @@ std::uint64_t nextImageVersion() {
 }  // namespace kit
 
 using kit::canvas;
-using kit::note;
 
 void setbkcolor(color_t color) {
     kit::Canvas& c = canvas();
     color &= 0xFFFFFF;
     const color_t old = c.bkColor & 0xFFFFFF;
-    note(c, {kit::kBackground, old, color});
     kit::record(c, kit::Op(kit::kBackground, 0, 0, 0, 0, color, old));
     c.bkColor = color;
 }
@@ -60,8 +58,7 @@ void cleardevice() {
     c.recorded.clear();
     c.known = true;
     c.fingerprint = 0;
-    note(c, {kit::kClear, c.bkColor, static_cast<std::uint64_t>(c.width), static_cast<std::uint64_t>(c.height)});
-    kit::record(c, kit::Op(kit::kClear, 0, 0, 0, 0, c.bkColor));
+    kit::record(c, kit::Op(kit::kClear, 0, 0, c.width, c.height, c.bkColor));
 }
 
 color_t getpixel(int x, int y) {
@@ -190,8 +187,6 @@ void recolour(kit::Canvas& c, color_t old, color_t color) {
 
 void line(int x1, int y1, int x2, int y2) {
     kit::Canvas& c = canvas();
-    note(c, {kit::kLine, static_cast<std::uint64_t>(x1), static_cast<std::uint64_t>(y1), static_cast<std::uint64_t>(x2),
-             static_cast<std::uint64_t>(y2), c.color, static_cast<std::uint64_t>(c.thickness)});
     kit::record(c, kit::Op(kit::kLine, x1, y1, x2, y2, c.color, static_cast<color_t>(c.thickness)));
 }
 

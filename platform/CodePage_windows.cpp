@@ -2,7 +2,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include "platform/CodePage.h"
-#include "platform/WinText.h"
+#include "platform/WideText_windows.h"
 
 namespace kit {
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <string>
 #include "platform/ErrorBox.h"
-#include "platform/WinText.h"
+#include "platform/WideText_windows.h"
 
 namespace {
 

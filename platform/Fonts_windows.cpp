@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include "platform/FontSystem.h"
-#include "platform/WinText.h"
+#include "platform/WideText_windows.h"
 
 namespace kit::fontsys {
 

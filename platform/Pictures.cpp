@@ -104,9 +104,8 @@ void putimage(int x, int y, PIMAGE image, unsigned int /*rop*/) {
     if (!image) return;
     kit::Canvas& c = kit::canvas();
     if (x >= c.width || y >= c.height || x + image->width <= 0 || y + image->height <= 0) return;
-    kit::note(c, {kit::kPicture, static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y),
-                  reinterpret_cast<std::uintptr_t>(image), image->version});
     kit::Op op(kit::kPicture, x, y, image->width, image->height, 0);
+    op.source = image->version;
     op.data = image->pixels;
     kit::record(c, std::move(op));
 }

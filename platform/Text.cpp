@@ -191,13 +191,11 @@ void outtextrect(int x, int y, int w, int h, const char* text) {
     TTF_Font* font = kit::activeFont();
     if (!font) return;
     const int lineHeight = kit::currentFont().height;
-    kit::note(c, {kit::kText, static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y), static_cast<std::uint64_t>(w),
-                  static_cast<std::uint64_t>(h), c.color, static_cast<std::uint64_t>(c.bkMode), c.bkColor,
-                  reinterpret_cast<std::uintptr_t>(font), kit::fontGeneration(), static_cast<std::uint64_t>(lineHeight),
-                  std::hash<std::string_view>()(text)});
     kit::Op op(kit::kText, x, y, w, h, c.color, c.bkColor);
     op.mode = c.bkMode;
     op.lineHeight = lineHeight;
+    op.source = kit::mix(kit::mix(reinterpret_cast<std::uintptr_t>(font), kit::fontGeneration()),
+                         std::hash<std::string_view>()(text));
     op.data = kit::layoutCache().get(font, w, h, lineHeight, text);
     kit::record(c, std::move(op));
 }

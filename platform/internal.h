@@ -24,18 +24,32 @@ namespace kit {
 
 enum Operation : std::uint64_t { kClear = 1, kBackground, kLine, kPicture, kText };
 
-// One drawing operation of a frame with everything that decides its pixels, kept until the pixels are needed.
+// One drawing operation of a frame with everything that decides its pixels, kept until the pixels are needed. The
+// frame's fingerprint is computed from these fields (record()), so an input that the drawing reads cannot be left
+// out of it: a new input is a new field. Hashing a separate list of values beside the operation was the design
+// before; a value left off that list (a line's colour, say) made a changed frame look unchanged and kept its old
+// pixels on the screen.
 struct Op {
     Op(Operation k, int x_, int y_, int w_, int h_, color_t colour, color_t extra_ = 0)
         : kind(k), x(x_), y(y_), w(w_), h(h_), color(colour), extra(extra_) {}
     Operation kind = kClear;
-    int x = 0, y = 0, w = 0, h = 0;  // line: both end points; picture: position and size; text: its rectangle
+    int x = 0, y = 0, w = 0, h = 0;  // line: both end points; picture: position and size; text: its rectangle;
+                                     // clear: the image's size
     color_t color = 0;               // clear, line, text: the colour; background: the new background colour
     color_t extra = 0;               // line: thickness; background: the old background colour; text: background
     int mode = 0;                    // text: the text background mode
     int lineHeight = 0;              // text
+    // What `data` holds, as a number that differs whenever it does: picture: the image's version; text: the font,
+    // its generation and the text (mixed).
+    std::uint64_t source = 0;
     std::shared_ptr<const void> data;  // picture: its pixels; text: its rendered lines
 };
+
+// Mixes a value into a hash (the fingerprint's and the text source's step).
+inline std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+    return h * 0xFF51AFD7ED558CCDULL;
+}
 
 // The window image and the settings that every drawing operation reads.
 //
@@ -81,20 +95,18 @@ inline void touch(Canvas& c) {
     }
 }
 
-// Adds a drawing operation with everything that decides its pixels to the frame's fingerprint.
-inline void note(Canvas& c, std::initializer_list<std::uint64_t> values) {
-    if (!c.known) return;
-    std::uint64_t h = c.fingerprint;
-    for (std::uint64_t v : values) {
-        h ^= v + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
-        h *= 0xFF51AFD7ED558CCDULL;
-    }
-    c.fingerprint = h;
-}
-
-// Keeps an operation for the next rasterise(). A program that draws without ever clearing or reading would keep
-// them without end, so a long list is performed at once.
+// Keeps an operation for the next rasterise() and adds all of it to the frame's fingerprint. A program that draws
+// without ever clearing or reading would keep them without end, so a long list is performed at once.
 inline void record(Canvas& c, Op op) {
+    if (c.known) {
+        std::uint64_t h = c.fingerprint;
+        for (std::uint64_t v : {std::uint64_t{op.kind}, std::uint64_t(std::int64_t{op.x}), std::uint64_t(std::int64_t{op.y}),
+                                std::uint64_t(std::int64_t{op.w}), std::uint64_t(std::int64_t{op.h}),
+                                std::uint64_t{op.color}, std::uint64_t{op.extra}, std::uint64_t(std::int64_t{op.mode}),
+                                std::uint64_t(std::int64_t{op.lineHeight}), op.source})
+            h = mix(h, v);
+        c.fingerprint = h;
+    }
     c.recorded.push_back(std::move(op));
     if (c.recorded.size() >= 4096) rasterise();
 }

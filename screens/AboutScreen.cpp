@@ -23,7 +23,7 @@ void AboutScreen::nameClick() {
 }
 
 bool AboutScreen::step() {
-    if (!bg) return false;  // already left
+    if (left) return false;
     BeginTextPage(bg, "开发者信息");
 
     setcolor(0xFF00FF);
@@ -45,6 +45,7 @@ bool AboutScreen::step() {
         if (OnBackButton(m)) {
             bg.reset();
             love.reset();
+            left = true;
             return false;
         }
         if (m.msg == mouse_msg_down) {

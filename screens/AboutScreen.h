@@ -10,8 +10,6 @@ public:
     // opens the web site whatever the visits in between.
     static inline int count = 0;
 
-    // A fresh visit: no counter text, white counter colour, both pictures loaded.
-
     // One frame: draws the page, takes at most one mouse message and draws the counter.
     // Returns false once a button-down on "返回主菜单" has left the screen (pictures released).
     bool step();
@@ -26,4 +24,5 @@ private:
     int randR = 255, randG = 255, randB = 255;
     Picture bg{kAssetFiles[kMenuBackground]};
     Picture love{kAssetFiles[kLovePicture]};
+    bool left = false;  // the player has left: the pictures are released
 };

@@ -72,7 +72,7 @@ void BoardEditor::DrawBoard() {
 void BoardEditor::PalettePress(int x, int y) {
     for (int k = 1; k <= 9; ++k) {
         if (k * 80 + 30 <= x && x <= k * 80 + 77 && 110 <= y && y <= 157) {
-            flag = 1;
+            flag = true;
             index = k;
             return;
         }
@@ -86,8 +86,8 @@ void BoardEditor::Release(int x, int y) {
         currentRow = (y - kTop) / kCell;
         currentCol = (x - kLeft) / kCell;
     }
-    if (flag == 1) {
-        flag = 0;
+    if (flag) {
+        flag = false;
         if (kLeft <= x && x <= 549 && kTop <= y && y <= 649) Place((y - kTop) / kCell, (x - kLeft) / kCell, index);
     }
 }
@@ -138,7 +138,7 @@ void BoardEditor::DrawDigits(const int n[81], int inset) const {
 }
 
 void BoardEditor::DrawDragged() {
-    if (flag != 1) return;
+    if (!flag) return;
     int mx = 0;
     int my = 0;
     mousepos(&mx, &my);

@@ -54,8 +54,8 @@ public:
     PIMAGE Tile(int k) const { return imgnum[k].get(); }
 
     Sudoku s1;                     // the working board
-    int flag = 0;                  // 1 while a palette tile is dragged
-    int index = 0;                 // the digit being dragged, read only while flag is 1
+    bool flag = false;             // while a palette tile is dragged
+    int index = 0;                 // the digit being dragged, read only while flag is set
     int currentRow = -1;           // the selected cell; -1 none, 9 or more off the board
     int currentCol = -1;
 

@@ -73,7 +73,7 @@ BoardEditor::Press ChallengeScreen::Buttons(int x, int y) {
 
 // A new puzzle replaces the board and the tiles; the selection and a drag in progress stay.
 void ChallengeScreen::Generate() {
-    nextOne = 1;
+    nextOne = true;
     editor.s1.CreatProblem();
     result = kGenerated;
     start = Now();
@@ -92,13 +92,13 @@ void ChallengeScreen::ShowSolution() {
 
 // Any full board that obeys the rules is correct; each generated puzzle counts once.
 void ChallengeScreen::Verdict() {
-    if (nextOne != 1) return;
+    if (!nextOne) return;
     if (editor.s1.IsOK()) {
         --CreateNum;
         if (CreateNum == 0) CreateNum = 80;
         result = kCorrect;
         ++CorrectTimes;
-        nextOne = 0;
+        nextOne = false;
     } else if (editor.s1.size != 0) {
         result = kWrong;
     }

@@ -28,9 +28,9 @@ public:
 
     const BoardEditor& Editor() const { return editor; }
     ResultCode Result() const { return result; }
-    int NextOne() const { return nextOne; }  // 1 while a generated puzzle waits for a correct verdict
+    bool NextOne() const { return nextOne; }  // while a generated puzzle waits for a correct verdict
     const Sudoku& Answer() const { return s2; }  // the solution found when the puzzle was generated
-    const int* Picture() const { return n; }     // the puzzle, or the solution after "电脑求解", column by column
+    const int* Shown() const { return n; }       // the puzzle, or the solution after "电脑求解", column by column
     const char* Counter() const { return counter; }  // the counter text of the last frame
     const char* Text() const { return text; }        // the message of the last frame
 
@@ -47,9 +47,9 @@ private:
     int n[81] = {};
     // A steady clock, read finer than a millisecond, so that a fast solve does not always show 0.0000.
     std::chrono::steady_clock::time_point start, end;
-    int nextOne = 0;
+    bool nextOne = false;
     ResultCode result = kNothingShown;
     char counter[128] = {};
     char text[128] = {};
-    bool left = false;
+    bool left = false;  // the player has left: the pictures are released
 };

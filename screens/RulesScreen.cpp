@@ -22,7 +22,7 @@ const BodyLine kBody[6] = {
 }  // namespace
 
 bool RulesScreen::step() {
-    if (!bg) return false;  // already left
+    if (left) return false;
     BeginTextPage(bg, "游戏规则介绍");
 
     setfont(36, 0, kGameFace);
@@ -34,6 +34,7 @@ bool RulesScreen::step() {
     if (mousemsg()) {
         if (OnBackButton(getmouse())) {
             bg.reset();
+            left = true;
             return false;
         }
     }

@@ -11,4 +11,5 @@ public:
 
 private:
     Picture bg{kAssetFiles[kMenuBackground]};  // loaded for this visit
+    bool left = false;  // the player has left: the picture is released
 };

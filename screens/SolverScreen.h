@@ -39,5 +39,5 @@ private:
     int wrongTimes = 0;
     ResultCode result = kNothingShown;
     char text[128] = {};
-    bool left = false;
+    bool left = false;  // the player has left: the pictures are released
 };

@@ -1,10 +1,19 @@
 #!/usr/bin/python3
 # Mock-ups of the four screens from the made pictures, for make_assets.py --preview: a look at the pictures in place.
 import random
+import re
+from pathlib import Path
 
 from PIL import ImageDraw, ImageFont
 
 from asset_font import RULES, RULES_X
+
+
+def configured_defaults():
+    """The about screen's configured texts as the build sets them by default (screens/CMakeLists.txt), so that the
+    mock-up shows what the game shows; a copy of them here once disagreed with the build."""
+    text = (Path(__file__).resolve().parent.parent / "screens" / "CMakeLists.txt").read_text(encoding="utf-8")
+    return dict(re.findall(r'^set\((KELVORA_\w+) "([^"]*)" CACHE STRING', text, re.MULTILINE))
 
 
 def save_png(image, path):
@@ -57,7 +66,8 @@ def preview(out, tiles, play_bg, menu_bg, love, font_path):
     d = ImageDraw.Draw(about)
     d.text((55, 50), "o(*￣▽￣*)你点了3次", font=ImageFont.truetype(str(font_path), 26), fill=(40, 160, 90))
     about.paste(love, (15, 35))
-    d.text((220, 150), "本游戏由 Kelvora 开发组 开发", font=f36, fill=(255, 0, 255))
+    settings = configured_defaults()
+    d.text((220, 150), f"本游戏由 {settings['KELVORA_CREDIT_NAMES']} 开发", font=f36, fill=(255, 0, 255))
     d.text((100, 410), "获取更多信息请访问：", font=f36, fill=(0, 0, 255))
-    d.text((300, 490), "https://kelvora.example.org\n\nhttps://github.com/kelvora", font=f36, fill=(0, 0, 255))
+    d.text((300, 490), f"{settings['KELVORA_SITE_URL']}\n\n{settings['KELVORA_CODE_URL']}", font=f36, fill=(0, 0, 255))
     save_png(about, out / "about.png")

@@ -6,11 +6,15 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${KELVORA_WINDOWS_BUILD:-$root/build-windows}
+# shellcheck source=packaging/cache.sh
+. "$here/../cache.sh"
 
-# fontTools and the AR PL fonts make the shipped Song and Kai stand-ins (cmake/StandInFonts.cmake).
-"$here/../install-packages.sh" cmake make pkg-config g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
+"$here/../install-packages.sh" cmake make pkg-config ccache g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
   binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest nsis python3-fonttools fonts-arphic-uming fonts-arphic-ukai
 prefix=$("$here/libraries.sh" | tail -n 1)
+# Held for the whole build, so that no run from another checkout removes the libraries meanwhile.
+cache_lock "$(dirname "$prefix")" "$(basename "$prefix")" -s
+[ -f "$prefix/.complete" ] || { echo "build.sh: the libraries in $prefix are gone" >&2; exit 1; }
 
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$here/mingw-toolchain.cmake" -DKELVORA_MINGW_PREFIX="$prefix" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$here/wine-run.sh" -DKELVORA_BUILD_BENCH=OFF
@@ -51,4 +55,4 @@ files=$build/package/files.nsh
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DICON="$root/shell/icon/kelvora.ico" -DFILES="$files" \
   -DOUTFILE="$dist/$name-setup.exe" "$here/kelvora.nsi"
 
-echo "build.sh: $(cd "$dist" && ls "$name.zip" "$name-setup.exe" | tr '\n' ' ')in $dist"
+echo "build.sh: $name.zip $name-setup.exe in $dist"

@@ -5,9 +5,12 @@
 # The prefix lives outside the clone (CI runs each time in a fresh one), under $KELVORA_MINGW_CACHE
 # (default /var/cache/kelvora-mingw when writable, else ~/.cache/kelvora-mingw), in a folder named
 # after a hash of this script, the toolchain file and the compiler's version: a change to any of
-# them builds the libraries again.
+# them builds the libraries again. The cache is locked (packaging/cache.sh): runs started at once,
+# from one checkout or several, each get a whole prefix.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=packaging/cache.sh
+. "$here/../cache.sh"
 toolchain=$here/mingw-toolchain.cmake
 triplet=x86_64-w64-mingw32
 
@@ -24,15 +27,13 @@ declare -A pinned=(
 "$here/../install-packages.sh" g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
   libz-mingw-w64-dev cmake make pkg-config dpkg-dev xz-utils
 
-if [ -z "${KELVORA_MINGW_CACHE:-}" ]; then
-  if mkdir -p /var/cache/kelvora-mingw 2>/dev/null && [ -w /var/cache/kelvora-mingw ]; then
-    KELVORA_MINGW_CACHE=/var/cache/kelvora-mingw
-  else
-    KELVORA_MINGW_CACHE=$HOME/.cache/kelvora-mingw
-  fi
-fi
+cache=${KELVORA_MINGW_CACHE:-$(cache_dir mingw)}
+mkdir -p "$cache"
 key=$( { cat "$0" "$toolchain"; $triplet-g++-posix --version; } | sha256sum | cut -c1-16)
-prefix=$KELVORA_MINGW_CACHE/$key
+prefix=$cache/$key
+# One run builds a key at a time; a second one waits here and then finds the first one's prefix.
+cache_lock "$cache" "$key" -x
+cache_prune "$cache" "$key"
 if [ -f "$prefix/.complete" ]; then
   echo "libraries: using the cached build in $prefix" >&2
   echo "$prefix"
@@ -46,24 +47,31 @@ has_src() {
 }
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
+work=$(mktemp -d "${TMPDIR:-/tmp}/kelvora-mingw.XXXXXX")
+stage=$(mktemp -d "$cache/.$key.XXXXXX")
+trap 'rm -rf "$work" "$stage"' EXIT
+# Staging folders of this key that a run killed midway left behind (this run holds the key's lock).
+find "$cache" -mindepth 1 -maxdepth 1 -name ".$key.*" ! -path "$stage" -exec rm -rf {} +
+
+put_source_list() {  # put_source_list FILE NAME: installs FILE as apt's NAME by a rename, never half-written
+  local tmp
+  tmp=$($sudo mktemp /etc/apt/sources.list.d/.kelvora.XXXXXX)
+  $sudo install -m 644 "$1" "$tmp"
+  $sudo mv -f "$tmp" "/etc/apt/sources.list.d/$2"
+}
 if ! has_src; then
   echo "libraries: adding deb-src entries for the configured Debian suites" >&2
   if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed -E 's/^Types:[[:space:]]*deb[[:space:]]*$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-      $sudo tee /etc/apt/sources.list.d/kelvora-deb-src.sources >/dev/null
+    sed -E 's/^Types:[[:space:]]*deb[[:space:]]*$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$work/src"
+    put_source_list "$work/src" kelvora-deb-src.sources
   fi
   if [ -f /etc/apt/sources.list ]; then
-    sed -nE 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list |
-      $sudo tee /etc/apt/sources.list.d/kelvora-deb-src.list >/dev/null
+    sed -nE 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$work/src"
+    put_source_list "$work/src" kelvora-deb-src.list
   fi
   $sudo apt-get update -qq -o DPkg::Lock::Timeout=600
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kelvora-mingw.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-stage=$prefix.partial
-rm -rf "$stage"
-mkdir -p "$stage"
 jobs=${KELVORA_JOBS:-2}
 
 fetch() {  # fetch PACKAGE: unpacks the pinned source with Debian's patches applied; prints its folder
@@ -131,10 +139,6 @@ write_pc SDL2_ttf.pc SDL2_ttf 2.20.1 "sdl2 harfbuzz freetype2" -lSDL2_ttf
 sed -i "s|$stage|$prefix|g" "$pc"/*.pc
 find "$stage" -name '*.cmake' -exec sed -i "s|$stage|$prefix|g" {} +
 
-touch "$stage/.complete"
-rm -rf "$prefix"
-mv "$stage" "$prefix"
-# Older keys are builds for an older script or compiler: drop them.
-find "$KELVORA_MINGW_CACHE" -mindepth 1 -maxdepth 1 -type d ! -name "$key" -exec rm -rf {} +
+cache_publish "$stage" "$cache" "$key"
 echo "libraries: built into $prefix" >&2
 echo "$prefix"

@@ -11,7 +11,14 @@ build=${KELVORA_WINDOWS_BUILD:-$root/build-windows}
 export LANG=C.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=-all
-export WINEPREFIX=${WINEPREFIX:-$HOME/.wine-kelvora}
+# Each run has a Wine prefix of its own (unless WINEPREFIX names one), and so a wineserver of its own: two runs
+# side by side never share a registry or kill each other's programs. A fresh prefix costs a wineboot per run.
+own_prefix=""
+if [ -z "${WINEPREFIX:-}" ]; then
+  own_prefix=$(mktemp -d "${TMPDIR:-/tmp}/kelvora-wine.XXXXXX")
+  WINEPREFIX=$own_prefix
+fi
+export WINEPREFIX
 
 # One X server for the unit tests and Wine's own start: a wineserver that began without a display keeps the
 # later runs from opening windows.
@@ -19,10 +26,15 @@ log=$(mktemp)
 numfile=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$log" 2>&1 3>"$numfile" &
 xvfb=$!
+# shellcheck disable=SC2317  # run by the trap
 cleanup() {
-  wineserver -k 2>/dev/null || true
+  wineserver -k 2>/dev/null || true  # this prefix's server alone
   kill "$xvfb" 2>/dev/null || true
   rm -f "$log" "$numfile"
+  if [ -n "$own_prefix" ]; then
+    wineserver -w 2>/dev/null || true
+    rm -rf "$own_prefix"
+  fi
 }
 trap cleanup EXIT
 for _ in $(seq 300); do
@@ -31,7 +43,8 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 [ -s "$numfile" ] || { echo "test.sh: Xvfb did not start:" >&2; cat "$log" >&2; exit 1; }
-export DISPLAY=:$(head -n 1 "$numfile")
+DISPLAY=:$(head -n 1 "$numfile")
+export DISPLAY
 
 wineboot -i >/dev/null 2>&1
 # A crashing test prints Wine's backtrace and fails, instead of waiting for someone to close a crash dialog.

@@ -1,4 +1,6 @@
 // The window image: its start, the background colour, clearing and lines.
+#include <ostream>
+#include <string>
 #include "Fixture.h"
 
 TEST(WindowStart, FreshImageIsBlackAndSetbkcolorRecoloursIt) {
@@ -30,6 +32,8 @@ struct LineCase {
     int reach;  // how far the line reaches beyond the segment's end points and to either side of it
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << "thickness " << c.thickness << ", reach " << c.reach; }
+
 class LineThickness : public WindowImage, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(LineThickness, HorizontalAndVerticalLinesHaveRoundEndsCentredOnTheEndPoints) {
@@ -58,7 +62,8 @@ TEST_P(LineThickness, HorizontalAndVerticalLinesHaveRoundEndsCentredOnTheEndPoin
 }
 
 INSTANTIATE_TEST_SUITE_P(Thicknesses, LineThickness,
-                         ::testing::Values(LineCase{1, 0}, LineCase{3, 1}, LineCase{5, 2}));
+                         ::testing::Values(LineCase{1, 0}, LineCase{3, 1}, LineCase{5, 2}),
+                         [](const auto& p) { return "Thickness" + std::to_string(p.param.thickness); });
 
 TEST_F(WindowImage, DiagonalAndClippedLinesStayWithinTheImage) {
     setcolor(0xFF00FF);

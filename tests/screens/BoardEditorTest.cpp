@@ -13,32 +13,44 @@ struct Point {
 
 class BoardEditorTest : public ScreenTest {};
 
+// The release of the click that opened the screen is the screen's first release: it selects, and a digit typed
+// next goes into the selected cell when that lies on the board.
 TEST_F(BoardEditorTest, TheMenuClickReleaseSelectsACell) {
-    // The release of the click that opened the screen is the screen's first release.
-    {
-        SolverScreen screen;
-        Up(640, 220);  // corner of the menu's "电脑求解数独" box: row 0, a column off the board
-        Key('5');
-        Drain(screen);
-        EXPECT_EQ(screen.Editor().currentRow, 0);
-        EXPECT_EQ(screen.Editor().currentCol, 10);
-        EXPECT_TRUE(screen.Editor().Tiles().empty());
-    }
-    {
-        SolverScreen screen;
-        Up(500, 195);  // above the board: nothing selected, so the digit is dropped
-        Key('5');
-        Drain(screen);
-        EXPECT_EQ(screen.Editor().currentRow, -1);
-        EXPECT_TRUE(screen.Editor().Tiles().empty());
-    }
-    {
-        ChallengeScreen screen;
-        Up(500, 275);  // inside the menu's "数独大闯关" box: row 1, column 8
-        Key('7');
-        Drain(screen);
-        EXPECT_EQ(screen.Editor().s1.num[1][8], 7);
-        EXPECT_EQ(CellDigit(1, 8), 7);
+    struct Case {
+        const char* where;
+        bool challenge;  // on the challenge screen, else on the solver screen
+        Point up;
+        int row, col;  // the selection afterwards
+        bool placed;   // the typed digit went into that cell
+    };
+    const Case cases[] = {
+        {"corner of the menu's \"电脑求解数独\" box: row 0, a column off the board", false, {640, 220}, 0, 10, false},
+        {"above the board: nothing selected, so the digit is dropped", false, {500, 195}, -1, -1, false},
+        {"inside the menu's \"数独大闯关\" box: row 1, column 8", true, {500, 275}, 1, 8, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const auto check = [&](auto& screen) {
+            Up(c.up.x, c.up.y);
+            Key('7');
+            Drain(screen);
+            const BoardEditor& e = screen.Editor();
+            EXPECT_EQ(e.currentRow, c.row);
+            EXPECT_EQ(e.currentCol, c.col);
+            ASSERT_EQ(e.Tiles().size(), c.placed ? 1u : 0u);
+            EXPECT_EQ(e.s1.size, c.placed ? 1 : 0);
+            if (c.placed) {
+                EXPECT_EQ(e.s1.num[c.row][c.col], 7);
+                EXPECT_EQ(CellDigit(c.row, c.col), 7);
+            }
+        };
+        if (c.challenge) {
+            ChallengeScreen screen;
+            check(screen);
+        } else {
+            SolverScreen screen;
+            check(screen);
+        }
     }
 }
 
@@ -61,7 +73,7 @@ TEST_F(BoardEditorTest, DropsAndSelectionsAtTheBoardEdges) {
         screen.step();
         Drop(screen, 6, c.at.x, c.at.y);
         const BoardEditor& e = screen.Editor();
-        EXPECT_EQ(e.flag, 0);  // every release ends the drag
+        EXPECT_FALSE(e.flag);  // every release ends the drag
         EXPECT_EQ(e.currentRow, c.row);
         EXPECT_EQ(e.currentCol, c.col);
         ASSERT_EQ(e.Tiles().size(), c.placed ? 1u : 0u);
@@ -96,7 +108,7 @@ TEST_F(BoardEditorTest, PaletteBoxesAreFortyEightPixelsSquare) {
         Down(c.at.x, c.at.y, 2);  // the right button acts like the left one
         headless::set_mousepos(300, 400);
         screen.step();
-        EXPECT_EQ(screen.Editor().flag, c.digit ? 1 : 0);
+        EXPECT_EQ(screen.Editor().flag, c.digit != 0);
         if (c.digit) {
             EXPECT_EQ(screen.Editor().index, c.digit);
             EXPECT_EQ(DigitAt(300 - 23, 400 - 23), c.digit);  // the dragged tile under the pointer
@@ -115,7 +127,7 @@ TEST_F(BoardEditorTest, ADragFollowsThePointerAndAnotherPressChangesTheDigit) {
     EXPECT_EQ(screen.Editor().index, 8);
     Up(130, 180);  // over the palette row, above the board: nothing placed, selection kept
     screen.step();
-    EXPECT_EQ(screen.Editor().flag, 0);
+    EXPECT_FALSE(screen.Editor().flag);
     EXPECT_EQ(screen.Editor().currentRow, -1);
     EXPECT_TRUE(screen.Editor().Tiles().empty());
     EXPECT_EQ(DigitAt(17, 7), 0);

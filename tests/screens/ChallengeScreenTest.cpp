@@ -42,11 +42,11 @@ TEST_F(ChallengeScreenTest, AGeneratedPuzzleIsShownOnePixelUpAndLeft) {
     ChallengeScreen screen;
     screen.step();
     EXPECT_EQ(screen.Counter(), CounterFor(ChallengeScreen::CorrectTimes));
-    EXPECT_EQ(screen.Result(), -1);
+    EXPECT_EQ(screen.Result(), ChallengeScreen::kNothingShown);
     Type(screen, 0, 0, 3);  // tiles placed before a new puzzle are gone with it
     Generate(screen);
-    ASSERT_EQ(screen.Result(), 2);
-    EXPECT_EQ(screen.NextOne(), 1);
+    ASSERT_EQ(screen.Result(), ChallengeScreen::kGenerated);
+    EXPECT_TRUE(screen.NextOne());
     EXPECT_STREQ(screen.Text(), "o(*￣▽￣*)\n题目已经生成了哦！");
     const Sudoku& s1 = screen.Editor().s1;
     EXPECT_EQ(s1.size, 80);
@@ -55,7 +55,7 @@ TEST_F(ChallengeScreenTest, AGeneratedPuzzleIsShownOnePixelUpAndLeft) {
     EXPECT_EQ(screen.Editor().currentRow, 0);  // the selection stays
     for (int p = 0; p < 9; ++p)
         for (int q = 0; q < 9; ++q) {
-            EXPECT_EQ(screen.Picture()[q * 9 + p], s1.num[p][q]);
+            EXPECT_EQ(screen.Shown()[q * 9 + p], s1.num[p][q]);
             EXPECT_EQ(ClueDigit(p, q), s1.num[p][q]) << p << "," << q;
             if (s1.num[p][q] != 0) {
                 EXPECT_EQ(CellDigit(p, q), 0);  // not where a placed tile stands
@@ -71,17 +71,17 @@ TEST_F(ChallengeScreenTest, VerdictsAndTheCounters) {
     const int before = ChallengeScreen::CorrectTimes;
     ChallengeScreen screen;
     Verdict(screen);  // no puzzle in this visit: nothing
-    EXPECT_EQ(screen.Result(), -1);
+    EXPECT_EQ(screen.Result(), ChallengeScreen::kNothingShown);
     Generate(screen);
     Verdict(screen);  // one cell still empty
-    EXPECT_EQ(screen.Result(), 4);
+    EXPECT_EQ(screen.Result(), ChallengeScreen::kWrong);
     EXPECT_STREQ(screen.Text(), "o(*￣▽￣*)下次加油哦\n你的答案是错误的！");
     EXPECT_EQ(ClueDigit(4, 4), screen.Editor().s1.num[4][4] ? screen.Editor().s1.num[4][4] : 0);
     FillIn(screen);
     Verdict(screen);
-    EXPECT_EQ(screen.Result(), 3);
+    EXPECT_EQ(screen.Result(), ChallengeScreen::kCorrect);
     EXPECT_STREQ(screen.Text(), "o(*￣▽￣*)太棒了！\n成功解出这个数独！");
-    EXPECT_EQ(screen.NextOne(), 0);
+    EXPECT_FALSE(screen.NextOne());
     EXPECT_EQ(ChallengeScreen::CorrectTimes, before + 1);
     EXPECT_EQ(CreateNum, 79);
     EXPECT_EQ(screen.Counter(), CounterFor(before));  // the counter is drawn before the press is taken
@@ -99,7 +99,7 @@ TEST_F(ChallengeScreenTest, VerdictsAndTheCounters) {
     ChallengeScreen again;
     again.step();
     EXPECT_EQ(again.Counter(), CounterFor(before + 1));
-    EXPECT_EQ(again.NextOne(), 0);
+    EXPECT_FALSE(again.NextOne());
     EXPECT_EQ(again.Editor().s1.size, 0);
     Generate(again);
     EXPECT_EQ(again.Editor().s1.size, 79);
@@ -109,15 +109,14 @@ TEST_F(ChallengeScreenTest, TheComputersSolutionOnlyRightAfterGenerating) {
     CreateNum = 75;
     ChallengeScreen screen;
     ShowSolution(screen);  // nothing generated
-    EXPECT_EQ(screen.Result(), -1);
-    ChallengeScreen::Now = [] {
+    EXPECT_EQ(screen.Result(), ChallengeScreen::kNothingShown);
+    ChallengeScreen::Now = [] {  // the fixture puts the real clock back
         static auto now = std::chrono::steady_clock::time_point{};
         const auto t = now;
         now += std::chrono::microseconds(1260);
         return t;
     };
     Generate(screen);
-    ChallengeScreen::Now = [] { return std::chrono::steady_clock::now(); };
     // One right digit typed before: it vanishes from the screen but stays in the board.
     int row = 0, col = 0;
     while (screen.Editor().s1.num[row][col] != 0) {
@@ -125,30 +124,30 @@ TEST_F(ChallengeScreenTest, TheComputersSolutionOnlyRightAfterGenerating) {
     }
     Type(screen, row, col, screen.Answer().num[row][col]);
     ShowSolution(screen);
-    ASSERT_EQ(screen.Result(), 1);
+    ASSERT_EQ(screen.Result(), ChallengeScreen::kSolutionShown);
     EXPECT_TRUE(screen.Editor().Tiles().empty());
     EXPECT_EQ(screen.Editor().s1.num[row][col], screen.Answer().num[row][col]);
-    EXPECT_EQ(screen.NextOne(), 1);
+    EXPECT_TRUE(screen.NextOne());
     EXPECT_STREQ(screen.Text(), "o(*￣▽￣*)解出来了！\n求解时长为0.0013秒");  // the solve made at generation
     for (int p = 0; p < 9; ++p)
         for (int q = 0; q < 9; ++q) {
-            EXPECT_EQ(screen.Picture()[q * 9 + p], screen.Answer().num[p][q]);
+            EXPECT_EQ(screen.Shown()[q * 9 + p], screen.Answer().num[p][q]);
             EXPECT_EQ(CellDigit(p, q), screen.Answer().num[p][q]);  // where placed tiles stand
         }
     ShowSolution(screen);  // only once
-    EXPECT_EQ(screen.Result(), 1);
+    EXPECT_EQ(screen.Result(), ChallengeScreen::kSolutionShown);
 
     Verdict(screen);  // the puzzle is still waiting; the board is not full
-    EXPECT_EQ(screen.Result(), 4);
+    EXPECT_EQ(screen.Result(), ChallengeScreen::kWrong);
     // State 4 after the solution: the whole solution, now one pixel up and left.
     EXPECT_EQ(ClueDigit(8, 8), screen.Answer().num[8][8]);
     ShowSolution(screen);
-    EXPECT_EQ(screen.Result(), 4);
+    EXPECT_EQ(screen.Result(), ChallengeScreen::kWrong);
     FillIn(screen);
     Verdict(screen);
-    EXPECT_EQ(screen.Result(), 3);
+    EXPECT_EQ(screen.Result(), ChallengeScreen::kCorrect);
     ShowSolution(screen);
-    EXPECT_EQ(screen.Result(), 3);
+    EXPECT_EQ(screen.Result(), ChallengeScreen::kCorrect);
 }
 
 TEST_F(ChallengeScreenTest, ClearingEmptiesThePuzzleButKeepsItWaiting) {
@@ -158,22 +157,22 @@ TEST_F(ChallengeScreenTest, ClearingEmptiesThePuzzleButKeepsItWaiting) {
     Generate(screen);
     const Sudoku answer = screen.Answer();
     ClearAll(screen);
-    EXPECT_EQ(screen.Result(), -1);
-    EXPECT_EQ(screen.NextOne(), 1);
+    EXPECT_EQ(screen.Result(), ChallengeScreen::kNothingShown);
+    EXPECT_TRUE(screen.NextOne());
     EXPECT_EQ(screen.Editor().s1.size, 0);
     EXPECT_EQ(ClueDigit(4, 4), 0);
     Verdict(screen);  // empty board: nothing
-    EXPECT_EQ(screen.Result(), -1);
+    EXPECT_EQ(screen.Result(), ChallengeScreen::kNothingShown);
     ShowSolution(screen);  // not right after generating any more
-    EXPECT_EQ(screen.Result(), -1);
+    EXPECT_EQ(screen.Result(), ChallengeScreen::kNothingShown);
     Type(screen, 0, 0, answer.num[0][0]);
     Verdict(screen);
-    EXPECT_EQ(screen.Result(), 4);
+    EXPECT_EQ(screen.Result(), ChallengeScreen::kWrong);
     for (int p = 0; p < 9; ++p)
         for (int q = 0; q < 9; ++q)
             if (p || q) Type(screen, p, q, answer.num[p][q]);
     Verdict(screen);
-    EXPECT_EQ(screen.Result(), 3);
+    EXPECT_EQ(screen.Result(), ChallengeScreen::kCorrect);
     EXPECT_EQ(ChallengeScreen::CorrectTimes, before + 1);
 }
 
@@ -193,7 +192,7 @@ TEST_F(ChallengeScreenTest, TilesOnCluesReplaceThemAndAChangedFullBoardCanBeCorr
         for (int q = 0; q < 9; ++q)
             if (grid.num[p][q] <= 2) { EXPECT_EQ(CellDigit(p, q), 3 - grid.num[p][q]); }
     Verdict(screen);
-    EXPECT_EQ(screen.Result(), 3);
+    EXPECT_EQ(screen.Result(), ChallengeScreen::kCorrect);
     EXPECT_EQ(CreateNum, 80);
 }
 
@@ -208,7 +207,7 @@ TEST_F(ChallengeScreenTest, EightyCorrectVerdictsWrapTheClueCount) {
         ASSERT_EQ(EmptyCells(screen.Editor().s1), k + 1);
         FillIn(screen);
         Verdict(screen);
-        ASSERT_EQ(screen.Result(), 3) << "puzzle " << k;
+        ASSERT_EQ(screen.Result(), ChallengeScreen::kCorrect) << "puzzle " << k;
         EXPECT_EQ(CreateNum, k == 79 ? 80 : 79 - k);
     }
     EXPECT_EQ(ChallengeScreen::CorrectTimes, before + 80);
@@ -219,14 +218,17 @@ TEST_F(ChallengeScreenTest, EightyCorrectVerdictsWrapTheClueCount) {
 TEST_F(ChallengeScreenTest, ButtonHitBoxesAreNarrowerThanTheLabels) {
     struct Case {
         int x, y;
-        int result;  // the state after the press, from state 2
+        ChallengeScreen::ResultCode result;  // after the press, from kGenerated
         bool stays;
     };
+    using enum ChallengeScreen::ResultCode;
     const Case cases[] = {
-        {695, 580, 2, false}, {995, 630, 2, false}, {996, 600, 2, true}, {694, 600, 2, true},
-        {695, 510, -1, true}, {995, 560, -1, true}, {996, 530, 2, true}, {695, 440, 1, true},
-        {845, 490, 1, true},  {846, 460, 2, true},  {695, 370, 2, true}, {845, 420, 2, true},
-        {695, 300, 4, true},  {845, 350, 4, true},  {846, 325, 2, true}, {760, 299, 2, true},
+        {695, 580, kGenerated, false}, {995, 630, kGenerated, false}, {996, 600, kGenerated, true},
+        {694, 600, kGenerated, true}, {695, 510, kNothingShown, true}, {995, 560, kNothingShown, true},
+        {996, 530, kGenerated, true}, {695, 440, kSolutionShown, true}, {845, 490, kSolutionShown, true},
+        {846, 460, kGenerated, true}, {695, 370, kGenerated, true}, {845, 420, kGenerated, true},
+        {695, 300, kWrong, true}, {845, 350, kWrong, true}, {846, 325, kGenerated, true},
+        {760, 299, kGenerated, true},
     };
     CreateNum = 80;
     for (const Case& c : cases) {

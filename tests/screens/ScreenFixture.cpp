@@ -5,12 +5,17 @@
 #include <cstring>
 
 #include "screens/AssetFiles.h"
+#include "screens/ChallengeScreen.h"
+#include "screens/SolverScreen.h"
 
 namespace {
 std::array<PIMAGE, 10> tiles{};
 std::array<std::vector<color_t>, 10> tilePixels;
 int tileW = 0;
 int tileH = 0;
+// The screens' clocks as a test found them.
+decltype(SolverScreen::Now) solverClock = nullptr;
+decltype(ChallengeScreen::Now) challengeClock = nullptr;
 }  // namespace
 
 void ScreenTest::SetUpTestSuite() {
@@ -37,6 +42,8 @@ void ScreenTest::SetUp() {
     HeadlessTest::SetUp();
     headless::set_mousepos(0, 0);
     savedCreateNum = CreateNum;
+    solverClock = SolverScreen::Now;
+    challengeClock = ChallengeScreen::Now;
     // The tiles must tell their digits apart for the pixel checks to mean anything.
     ASSERT_GT(tileW, 1);
     for (int a = 1; a <= 9; ++a)
@@ -46,6 +53,8 @@ void ScreenTest::SetUp() {
 void ScreenTest::TearDown() {
     HeadlessTest::TearDown();
     CreateNum = savedCreateNum;
+    SolverScreen::Now = solverClock;
+    ChallengeScreen::Now = challengeClock;
 }
 
 void ScreenTest::Down(int x, int y, unsigned int button) { Push(mouse_msg_down, x, y, button); }

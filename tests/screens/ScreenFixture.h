@@ -6,6 +6,8 @@
 #include "Pixels.h"
 #include "engine/Sudoku.h"
 
+// Each test may change CreateNum and script the screens' clocks (SolverScreen::Now, ChallengeScreen::Now): TearDown
+// puts them back, also after a failed assertion.
 class ScreenTest : public HeadlessTest {
 protected:
     static void SetUpTestSuite();

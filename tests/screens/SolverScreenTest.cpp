@@ -53,12 +53,12 @@ protected:
 TEST_F(SolverScreenTest, AnEmptyBoardIsSolvedAndDrawnInFull) {
     SolverScreen screen;
     Solve(screen);
-    ASSERT_EQ(screen.Result(), 1);
+    ASSERT_EQ(screen.Result(), SolverScreen::kSolved);
     ExpectSolvedAs(screen, kEmptySolved);
     EXPECT_GE(ShownSeconds(screen), 0.0) << screen.Text();
     EXPECT_EQ(screen.Editor().s1.size, 0);  // the working board is not changed
     screen.step();                          // and the message stays from frame to frame
-    EXPECT_EQ(screen.Result(), 1);
+    EXPECT_EQ(screen.Result(), SolverScreen::kSolved);
     EXPECT_EQ(CellDigit(8, 8), 2);
 }
 
@@ -80,10 +80,9 @@ TEST_F(SolverScreenTest, TheTimeIsShownInSecondsWithTheMicroseconds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.micros);
         scriptedStep = std::chrono::microseconds(c.micros);
-        SolverScreen::Now = &Scripted;
+        SolverScreen::Now = &Scripted;  // the fixture puts the real clock back
         SolverScreen screen;
         Solve(screen);
-        SolverScreen::Now = [] { return std::chrono::steady_clock::now(); };
         EXPECT_EQ(screen.Text(), std::string(kSolvedPrefix) + c.shown + "秒");
     }
 }
@@ -106,7 +105,7 @@ TEST_F(SolverScreenTest, TheShownTimeIsTheSolvesOwn) {
     const auto before = std::chrono::steady_clock::now();
     Solve(screen);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
-    ASSERT_EQ(screen.Result(), 1);
+    ASSERT_EQ(screen.Result(), SolverScreen::kSolved);
     const double shown = ShownSeconds(screen);
     EXPECT_GE(shown, 0.0) << screen.Text();
     EXPECT_LE(shown, wall + 0.00005) << screen.Text();
@@ -136,14 +135,14 @@ TEST_F(SolverScreenTest, ConflictsAndBoardsWithoutCompletionCountFailures) {
         SolverScreen screen;
         for (const Tile& t : c.tiles) Type(screen, t.row, t.col, t.digit);
         Solve(screen);
-        EXPECT_EQ(screen.Result(), 0);
+        EXPECT_EQ(screen.Result(), SolverScreen::kFailed);
         EXPECT_STREQ(screen.Text(), "(￣_￣|||)无解1次！");
         Solve(screen);
         EXPECT_STREQ(screen.Text(), "(￣_￣|||)无解2次！");
         EXPECT_EQ(CellDigit(4, 4), 0);  // no solved board behind a failure
 
         ClearAll(screen);  // the count survives a clear
-        EXPECT_EQ(screen.Result(), -1);
+        EXPECT_EQ(screen.Result(), SolverScreen::kNothingShown);
         EXPECT_STREQ(screen.Text(), "");
         for (const Tile& t : c.tiles) Type(screen, t.row, t.col, t.digit);
         Solve(screen);
@@ -160,20 +159,20 @@ TEST_F(SolverScreenTest, ConflictsAndBoardsWithoutCompletionCountFailures) {
 TEST_F(SolverScreenTest, TheSolvedBoardStaysUnderNewTilesUntilTheNextSolve) {
     SolverScreen screen;
     Solve(screen);
-    ASSERT_EQ(screen.Result(), 1);
+    ASSERT_EQ(screen.Result(), SolverScreen::kSolved);
     Type(screen, 0, 0, 9);  // not the solved digit: the player's tile lies on top
     EXPECT_EQ(CellDigit(0, 0), 9);
     EXPECT_EQ(CellDigit(0, 1), 2);
     EXPECT_EQ(screen.Solution()[0], 1);
 
     Solve(screen);  // solves the board as it now stands
-    ASSERT_EQ(screen.Result(), 1);
+    ASSERT_EQ(screen.Result(), SolverScreen::kSolved);
     EXPECT_EQ(screen.Solution()[0], 9);
     ExpectSolutionDrawn(screen);
 
     Type(screen, 0, 8, 9);  // a clash: failure, and the solved board is gone
     Solve(screen);
-    EXPECT_EQ(screen.Result(), 0);
+    EXPECT_EQ(screen.Result(), SolverScreen::kFailed);
     EXPECT_EQ(CellDigit(0, 0), 9);
     EXPECT_EQ(CellDigit(0, 8), 9);
     EXPECT_EQ(CellDigit(0, 1), 0);
@@ -188,7 +187,7 @@ TEST_F(SolverScreenTest, ABoardWithAReplacedDigitIsSolved) {
     Drop(screen, 2, 125, 225);
     Type(screen, 4, 4, 1);
     Solve(screen);
-    ASSERT_EQ(screen.Result(), 1) << screen.Text();
+    ASSERT_EQ(screen.Result(), SolverScreen::kSolved) << screen.Text();
     EXPECT_EQ(screen.Solution()[0], 2);
     EXPECT_EQ(screen.Solution()[4 * 9 + 4], 1);
     bool oneInRow0 = false;
@@ -208,19 +207,21 @@ TEST_F(SolverScreenTest, AFullCorrectBoardIsAcceptedUnchanged) {
     for (int p = 0; p < 9; ++p)
         for (int q = 0; q < 9; ++q) Type(screen, p, q, grid[p][q]);
     Solve(screen);
-    ASSERT_EQ(screen.Result(), 1);
+    ASSERT_EQ(screen.Result(), SolverScreen::kSolved);
     ExpectSolvedAs(screen, grid);
 }
 
 TEST_F(SolverScreenTest, ButtonHitBoxes) {
+    enum Action { kNothing, kLeave, kSolve, kClear };
     struct Case {
         int x, y;
-        int action;  // 0 nothing, 1 leave, 2 solve, 3 clear
+        Action action;
     };
     const Case cases[] = {
-        {700, 500, 1}, {1000, 550, 1}, {850, 525, 1}, {699, 525, 0}, {850, 551, 0},  {850, 499, 0},
-        {700, 300, 2}, {1000, 350, 2}, {699, 300, 0}, {850, 351, 0}, {700, 400, 3},  {1000, 450, 3},
-        {850, 399, 0}, {850, 451, 0},
+        {700, 500, kLeave}, {1000, 550, kLeave}, {850, 525, kLeave}, {699, 525, kNothing},
+        {850, 551, kNothing}, {850, 499, kNothing}, {700, 300, kSolve}, {1000, 350, kSolve},
+        {699, 300, kNothing}, {850, 351, kNothing}, {700, 400, kClear}, {1000, 450, kClear},
+        {850, 399, kNothing}, {850, 451, kNothing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "press at " << c.x << "," << c.y);
@@ -229,10 +230,10 @@ TEST_F(SolverScreenTest, ButtonHitBoxes) {
         Type(screen, 0, 1, 1);
         Solve(screen);  // a failure shown, so that a clear shows
         Down(c.x, c.y, 4);  // the middle button acts like the left one
-        EXPECT_EQ(screen.step(), c.action != 1);
-        EXPECT_EQ(screen.WrongTimes(), c.action == 2 ? 2 : 1);
-        EXPECT_EQ(screen.Result(), c.action == 3 ? -1 : 0);
-        EXPECT_EQ(screen.Editor().s1.size, c.action == 3 ? 0 : 2);
+        EXPECT_EQ(screen.step(), c.action != kLeave);
+        EXPECT_EQ(screen.WrongTimes(), c.action == kSolve ? 2 : 1);
+        EXPECT_EQ(screen.Result(), c.action == kClear ? SolverScreen::kNothingShown : SolverScreen::kFailed);
+        EXPECT_EQ(screen.Editor().s1.size, c.action == kClear ? 0 : 2);
     }
 }
 

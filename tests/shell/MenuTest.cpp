@@ -22,7 +22,7 @@ protected:
 };
 
 TEST_F(MainMenuTest, DrawsTheHeadingInBlueAndTheEntriesInMagentaInTheirRectangles) {
-    EXPECT_EQ(menu.step(), 0);
+    EXPECT_EQ(menu.step(), kNoEntry);
     const Rect heading{380, 50, 350, 100};
     std::vector<Rect> entries;
     for (int top : {170, 250, 330, 410, 490}) entries.push_back({410, top, 300, 50});
@@ -40,22 +40,22 @@ struct Click {
     mouse_msg_e kind;
     int x, y;
     unsigned button;
-    int expected;  // what step() returns
+    MenuEntry expected;  // what step() returns
 };
 
 TEST_F(MainMenuTest, ClickBoxesIncludeBothBoundsAndAnyButtonActs) {
     const Click cases[] = {
-        {mouse_msg_down, 410, 170, kLeft, 1},   {mouse_msg_down, 640, 220, kLeft, 1},
-        {mouse_msg_down, 641, 195, kLeft, 0},   {mouse_msg_down, 409, 195, kLeft, 0},
-        {mouse_msg_down, 500, 169, kLeft, 0},   {mouse_msg_down, 600, 300, kLeft, 2},
-        {mouse_msg_down, 601, 275, kLeft, 0},   {mouse_msg_down, 410, 250, kLeft, 2},
-        {mouse_msg_down, 660, 380, kLeft, 3},   {mouse_msg_down, 661, 350, kLeft, 0},
-        {mouse_msg_down, 610, 460, kLeft, 4},   {mouse_msg_down, 611, 430, kLeft, 0},
-        {mouse_msg_down, 570, 540, kLeft, 5},   {mouse_msg_down, 571, 520, kLeft, 0},
-        {mouse_msg_down, 500, 541, kLeft, 0},   {mouse_msg_down, 500, 235, kLeft, 0},
-        {mouse_msg_down, 500, 195, kRight, 1},  {mouse_msg_down, 500, 350, kMiddle, 3},
-        {mouse_msg_down, 450, 515, kRight, 5},  {mouse_msg_up, 500, 195, kLeft, 0},
-        {mouse_msg_move, 500, 195, 0, 0},       {mouse_msg_wheel, 500, 195, 0, 0},
+        {mouse_msg_down, 410, 170, kLeft, kSolverEntry},  {mouse_msg_down, 640, 220, kLeft, kSolverEntry},
+        {mouse_msg_down, 641, 195, kLeft, kNoEntry},  {mouse_msg_down, 409, 195, kLeft, kNoEntry},
+        {mouse_msg_down, 500, 169, kLeft, kNoEntry},  {mouse_msg_down, 600, 300, kLeft, kChallengeEntry},
+        {mouse_msg_down, 601, 275, kLeft, kNoEntry},  {mouse_msg_down, 410, 250, kLeft, kChallengeEntry},
+        {mouse_msg_down, 660, 380, kLeft, kRulesEntry},  {mouse_msg_down, 661, 350, kLeft, kNoEntry},
+        {mouse_msg_down, 610, 460, kLeft, kAboutEntry},  {mouse_msg_down, 611, 430, kLeft, kNoEntry},
+        {mouse_msg_down, 570, 540, kLeft, kQuitEntry},  {mouse_msg_down, 571, 520, kLeft, kNoEntry},
+        {mouse_msg_down, 500, 541, kLeft, kNoEntry},  {mouse_msg_down, 500, 235, kLeft, kNoEntry},
+        {mouse_msg_down, 500, 195, kRight, kSolverEntry},  {mouse_msg_down, 500, 350, kMiddle, kRulesEntry},
+        {mouse_msg_down, 450, 515, kRight, kQuitEntry},  {mouse_msg_up, 500, 195, kLeft, kNoEntry},
+        {mouse_msg_move, 500, 195, 0, kNoEntry},  {mouse_msg_wheel, 500, 195, 0, kNoEntry},
     };
     for (const Click& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at (" << c.x << ", " << c.y << ")");
@@ -69,23 +69,24 @@ TEST_F(MainMenuTest, TakesOneMessagePerFrameAndNeverTheKeyboard) {
     Push(mouse_msg_move, 10, 10);
     Press(500, 270);
     headless::push_key('5');
-    EXPECT_EQ(menu.step(), 0);  // the movement
-    EXPECT_EQ(menu.step(), 2);  // then the click queued behind it
-    EXPECT_EQ(menu.step(), 0);
+    EXPECT_EQ(menu.step(), kNoEntry);  // the movement
+    EXPECT_EQ(menu.step(), kChallengeEntry);  // then the click queued behind it
+    EXPECT_EQ(menu.step(), kNoEntry);
     EXPECT_TRUE(kbhit());       // left for a playing screen
 }
 
 TEST_F(MainMenuTest, ShowsItselfUnchangedAfterTheRulesAndAboutScreensReturn) {
     menu.step();
     const std::vector<color_t> before = Snapshot();
-    for (int entry : {3, 4}) {
+    for (MenuEntry entry : {kRulesEntry, kAboutEntry}) {
         SCOPED_TRACE(entry);
-        Press(500, entry == 3 ? 350 : 430);
-        Push(mouse_msg_up, 500, entry == 3 ? 350 : 430);  // taken by the screen, which ignores it
+        const int y = entry == kRulesEntry ? 350 : 430;
+        Press(500, y);
+        Push(mouse_msg_up, 500, y);  // taken by the screen, which ignores it
         Press(900, 700, kRight);
         ASSERT_EQ(menu.step(), entry);
         int frames = 0;
-        if (entry == 3) {
+        if (entry == kRulesEntry) {
             RulesScreen screen;
             while (screen.step()) ++frames;
         } else {
@@ -93,7 +94,7 @@ TEST_F(MainMenuTest, ShowsItselfUnchangedAfterTheRulesAndAboutScreensReturn) {
             while (screen.step()) ++frames;
         }
         EXPECT_EQ(frames, 1);  // the release, then the press on "返回主菜单"
-        EXPECT_EQ(menu.step(), 0);
+        EXPECT_EQ(menu.step(), kNoEntry);
         EXPECT_TRUE(Snapshot() == before);
     }
 }

@@ -1,19 +1,15 @@
 // The headless window of the screen and shell tests, and queued input.
 #include "Headless.h"
 
-#include "engine/Sudoku.h"
-#include "screens/AssetFiles.h"
+#include "shell/Startup.h"
 
 void StartHeadless() {
     static const bool started = [] {
         headless::enable();
-        addfontresource(kAssetFiles[kFontAsset]);
-        // The state that Init_draw sets; the tests that need rand() seed it themselves.
-        initgraph(SCR_WIDTH, SCR_HEIGHT, 0);
-        setbkcolor(0xFFFFFF);
-        setcolor(0x000000);
-        setfont(25, 0, kGameFace);
-        setbkmode(TRANSPARENT);
+        // The game's own start-up, so that the tests begin where it leaves the window. It seeds rand() with the
+        // time: the tests that need rand() seed it themselves.
+        RegisterFont();
+        Init_draw();
         return true;
     }();
     (void)started;

@@ -4,9 +4,8 @@
 #include "platform/graphics.h"
 #include "platform/headless.h"
 
-// Opens the headless window once per process with the drawing state that start-up leaves (white background,
-// black colour, the game's face at 25, transparent text) and the shipped font registered; empties the input
-// queues on every call.
+// Opens the headless window once per process as the game's start-up does (RegisterFont, Init_draw): white
+// background, black colour, the game's face at 25, transparent text; empties the input queues on every call.
 void StartHeadless();
 
 // A test on the headless window: opened before the suite, the input queues empty before and after each test.

@@ -1,7 +1,7 @@
 // Windows only: UTF-8 to and from wide strings through the system's converter (the ANSI code page is never used).
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-#include "platform/WinText.h"
+#include "platform/WideText_windows.h"
 
 namespace kit::win {
 
