@@ -1,22 +1,27 @@
 #!/bin/bash
 # Builds Kelvora as a web page with Debian's emscripten: build-web/dist/ gets index.html with its files and
-# Kelvora-<version>-web.zip, the same files in one folder. Installs what it needs, like setup.sh.
+# Kelvora-<version>-web.zip, the same files in one folder. Installs what it needs, like setup.sh. Arguments are
+# passed to CMake's configure step.
 # packaging/web/test.sh then plays the page in Chromium and runs the engine's tests under node.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${KELVORA_WEB_BUILD:-$root/build-web}
+# shellcheck source=packaging/cache.sh
+. "$here/../cache.sh"
 
 "$here/../install-packages.sh" emscripten nodejs cmake make pkg-config ccache python3-fonttools \
   fonts-arphic-uming fonts-arphic-ukai googletest
 prefix=$("$here/libraries.sh" | tail -n 1)
+# Held for the whole build, so that no run from another checkout removes the libraries meanwhile.
+cache_lock "$(dirname "$prefix")" "$(basename "$prefix")" -s
+[ -f "$prefix/.complete" ] || { echo "build.sh: the libraries in $prefix are gone" >&2; exit 1; }
 # emcc's JavaScript tools need Debian's acorn and friends.
 export NODE_PATH=/usr/share/nodejs
 
-# The engine's tests are built too, for node (test.sh runs them). ccache keeps the project's objects between builds
-# (emcc's own start costs more than most of our files do).
-emcmake cmake -S "$root" -B "$build" -DKELVORA_WEB_PREFIX="$prefix" -DKELVORA_BUILD_BENCH=OFF \
-  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+# The engine's tests are built too, for node (test.sh runs them). Further CMake settings may follow the command
+# (CI's -DKELVORA_WERROR=ON).
+emcmake cmake -S "$root" -B "$build" -DKELVORA_WEB_PREFIX="$prefix" -DKELVORA_BUILD_BENCH=OFF "$@"
 cmake --build "$build" -j2
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
