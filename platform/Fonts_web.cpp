@@ -4,7 +4,7 @@
 namespace kit::fontsys {
 
 // A page sees none of the system's fonts. The stand-ins for "宋体" and "楷体" are packed into the page's files in
-// /fonts (shell/WebPage.cmake), below the working folder, where the kit looks for the fonts that ship with the game.
+// /fonts (cmake/platforms/web.cmake), below the working folder, where the kit looks for the fonts that ship with the game.
 std::vector<std::filesystem::path> fontFolders() { return {}; }
 
 // No other program shares the page: the kit draws from the file itself, and addfontresource has already read it.

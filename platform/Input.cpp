@@ -18,6 +18,7 @@ struct InputState {
     int x = 0;
     int y = 0;
     unsigned buttons = 0;  // bit 0 left, 1 right, 2 middle: held right now
+    bool altChord = false;  // the last key went down with Alt held: it types nothing (see SDL_KEYDOWN)
 };
 
 InputState& input() {
@@ -131,7 +132,8 @@ void handleInputEvent(const SDL_Event& e) {
         case SDL_MOUSEMOTION:
             s.x = e.motion.x;
             s.y = e.motion.y;
-            pushMouse({e.motion.x, e.motion.y, mouse_msg_move, s.buttons | modifierFlags(SDL_GetModState()), 0});
+            windowToImage(s.x, s.y);  // the window may show the image scaled to the display
+            pushMouse({s.x, s.y, mouse_msg_move, s.buttons | modifierFlags(SDL_GetModState()), 0});
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -140,12 +142,13 @@ void handleInputEvent(const SDL_Event& e) {
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             s.x = e.button.x;
             s.y = e.button.y;
+            windowToImage(s.x, s.y);
             const unsigned before = s.buttons;
             s.buttons = down ? s.buttons | bit : s.buttons & ~bit;
             // From a press to the last release the window keeps the pointer, so a release outside it still arrives.
             if (!before && s.buttons) SDL_CaptureMouse(SDL_TRUE);
             if (before && !s.buttons) SDL_CaptureMouse(SDL_FALSE);
-            pushMouse({e.button.x, e.button.y, down ? mouse_msg_down : mouse_msg_up, bit | modifierFlags(SDL_GetModState()), 0});
+            pushMouse({s.x, s.y, down ? mouse_msg_down : mouse_msg_up, bit | modifierFlags(SDL_GetModState()), 0});
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -155,11 +158,19 @@ void handleInputEvent(const SDL_Event& e) {
             break;
         }
         case SDL_TEXTINPUT:
-            pushText(e.text.text);
+            if (!s.altChord) pushText(e.text.text);
+            break;
+        case SDL_KEYUP:
+            s.altChord = false;
             break;
         case SDL_KEYDOWN: {
             const SDL_Keycode key = e.key.keysym.sym;
             const Uint16 mod = e.key.keysym.mod;
+            // A key pressed with Alt is a shortcut for the window and types no character: Windows sends no
+            // character for it, and X11 would type its plain one (Alt+1 a "1" on the board). So Alt with a digit
+            // reaches no board on either system. AltGr is Ctrl+Alt on Windows and types its characters; on X11 it
+            // is a modifier of its own. Keys that type nothing keep their codes, with Alt or without.
+            s.altChord = (mod & KMOD_ALT) && !(mod & KMOD_CTRL);
             if (const int code = nonTypingCode(key, mod)) {
                 s.keys.push_back(code);
             } else if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT) && key >= SDLK_a && key <= SDLK_z) {
@@ -213,5 +224,6 @@ void reset_input() {
     kit::input().mouse.clear();
     kit::input().keys.clear();
     kit::input().buttons = 0;
+    kit::input().altChord = false;
 }
 }  // namespace headless

@@ -13,6 +13,7 @@
 #include "platform/FramePacer.h"
 #include "platform/headless.h"
 #include "platform/internal.h"
+#include "platform/WindowFit.h"
 
 namespace kit {
 namespace {
@@ -24,8 +25,15 @@ struct WindowState {
     std::vector<std::uint32_t> icon;  // 0xAARRGGBB
     int iconWidth = 0;
     int iconHeight = 0;
+    // The size of the drawing area in pixels: the window image's, scaled to the display (see fit()).
+    int shownWidth = 0;
+    int shownHeight = 0;
+    Frame fitFrame;              // the frame that the last fit() counted with
+    double fitScale = 1;         // and the display's scale
+    std::int64_t frameDue = 0;   // until when a frame that the window manager adds late is watched for
+    SDL_Surface* scaled = nullptr;  // the scaled image, where the window's buffer has another pixel format
     // The image last shown in the window, to skip presenting a frame that shows nothing new.
-    std::vector<std::uint32_t> shown;  // only when the window's buffer has another pixel format
+    std::vector<std::uint32_t> shown;  // only when the window's buffer has another pixel format or size
     bool hasShown = false;
     bool shownKnown = false;
     std::uint64_t shownFingerprint = 0;
@@ -100,7 +108,8 @@ void present(bool force) {
         SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(c.pixels.data(), c.width, c.height, 32, c.width * 4,
                                                                  SDL_PIXELFORMAT_RGB888);
         if (source) {
-            SDL_BlitSurface(source, nullptr, target, nullptr);
+            if (target->w == c.width && target->h == c.height) SDL_BlitSurface(source, nullptr, target, nullptr);
+            else stretch(source, target);
             SDL_FreeSurface(source);
         }
         w.shown = c.pixels;
@@ -129,6 +138,46 @@ bool awaitConnection(std::int64_t due) {
     return awaitDisplay(window().connection, std::max<std::int64_t>(due - nowMicros(), 0));
 }
 
+Frame frameOf(SDL_Window* win) {
+    Frame f;
+    if (SDL_GetWindowBordersSize(win, &f.top, &f.left, &f.bottom, &f.right) != 0) return Frame{};
+    return f;
+}
+
+// Sizes the window for the monitor it is on and places it there: centred at first, later kept where the player put
+// it, only moved as far as it takes to keep the caption bar and the whole window inside the work area.
+void fit(bool centre) {
+    if (!fitsWindowToDisplay()) return;
+    WindowState& w = window();
+    const Canvas& c = canvas();
+    const int display = std::max(SDL_GetWindowDisplayIndex(w.window), 0);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0) return;
+    Box here;
+    SDL_GetWindowPosition(w.window, &here.x, &here.y);
+    SDL_GetWindowSize(w.window, &here.w, &here.h);
+    w.fitFrame = frameOf(w.window);
+    w.fitScale = displayScale(display);
+    const Fit fit = fitWindow({usable.x, usable.y, usable.w, usable.h}, w.fitFrame, w.fitScale, c.width, c.height,
+                              centre ? nullptr : &here);
+    if (fit.client.w != here.w || fit.client.h != here.h) SDL_SetWindowSize(w.window, fit.client.w, fit.client.h);
+    if (fit.client.x != here.x || fit.client.y != here.y) SDL_SetWindowPosition(w.window, fit.client.x, fit.client.y);
+    w.mustPump = true;
+}
+
+// A window manager on X11 tells the frame that it adds only after the window shows: the first fit counted without
+// it, and may have left the caption bar or the bottom outside the work area. Windows knows the frame at once.
+void watchFrame() {
+    WindowState& w = window();
+    if (!w.frameDue) return;
+    if (nowMicros() > w.frameDue) {
+        w.frameDue = 0;
+    } else if (frameOf(w.window) != w.fitFrame) {
+        w.frameDue = 0;
+        fit(false);
+    }
+}
+
 void handleEvent(const SDL_Event& e) {
     window().mustPump = true;  // handling it may have talked to the window system (taking the pointer, repainting)
     if (e.type == SDL_QUIT) std::_Exit(0);
@@ -136,8 +185,15 @@ void handleEvent(const SDL_Event& e) {
         switch (e.window.event) {
             // Closing the window ends the process at once: no code of the game runs on that path.
             case SDL_WINDOWEVENT_CLOSE: std::_Exit(0);
-            case SDL_WINDOWEVENT_EXPOSED:
+            // On another monitor the window takes that monitor's scale. A change of the display's scale in the
+            // system's settings arrives as a new size that Windows chose: the window then takes the new scale too.
+            case SDL_WINDOWEVENT_DISPLAY_CHANGED: fit(false); break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+                if (displayScale(std::max(SDL_GetWindowDisplayIndex(window().window), 0)) != window().fitScale)
+                    fit(false);
+                present(true);
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_RESTORED: present(true); break;
             default: break;
         }
@@ -178,6 +234,7 @@ void pumpEvents() {
     SDL_PumpEvents();
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handleEvent(e);
+    watchFrame();
 }
 
 // Waiting for a frame's turn serves the window: where the display connection can be watched, the wait ends
@@ -189,6 +246,27 @@ void serveEventsFor(std::int64_t micros) {
 
 }  // namespace
 
+// Shows the window image at the size of the window's drawing area. A whole multiple repeats each pixel, so lines stay
+// sharp; any other scale is filtered, since repeating pixels there would draw strokes of one width two and three
+// pixels wide by turns.
+void stretch(SDL_Surface* source, SDL_Surface* target) {
+    WindowState& w = window();
+    const bool whole = target->w % source->w == 0 && target->h % source->h == 0 &&
+                       target->w / source->w == target->h / source->h;
+    SDL_Surface* into = target;
+    if (target->format->format != SDL_PIXELFORMAT_RGB888) {  // SDL scales between surfaces of one format only
+        if (!w.scaled || w.scaled->w != target->w || w.scaled->h != target->h) {
+            SDL_FreeSurface(w.scaled);
+            w.scaled = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32, SDL_PIXELFORMAT_RGB888);
+            if (!w.scaled) return;
+        }
+        into = w.scaled;
+    }
+    if (whole) SDL_SoftStretch(source, nullptr, into, nullptr);
+    else SDL_SoftStretchLinear(source, nullptr, into, nullptr);
+    if (into != target) SDL_BlitSurface(into, nullptr, target, nullptr);
+}
+
 FrameClock& frameClock() {
     static FrameClock clock{nowMicros, serveEventsFor};
     return clock;
@@ -197,6 +275,15 @@ FrameClock& frameClock() {
 bool isHeadless() { return window().headless; }
 
 void presentFrame(bool force) { present(force); }
+
+void windowToImage(int& x, int& y) {
+    WindowState& w = window();
+    if (!w.window) return;
+    int shownW = 0, shownH = 0;
+    SDL_GetWindowSize(w.window, &shownW, &shownH);
+    x = toImage(x, shownW, canvas().width);
+    y = toImage(y, shownH, canvas().height);
+}
 
 }  // namespace kit
 
@@ -212,7 +299,7 @@ void initgraph(int width, int height, int /*mode*/) {
     w.hasShown = false;
     if (w.headless) return;
     if (w.window) {
-        SDL_SetWindowSize(w.window, width, height);
+        fit(false);
         present(true);
         return;
     }
@@ -233,10 +320,14 @@ void initgraph(int width, int height, int /*mode*/) {
     // then try every driver, the one that draws into memory included. So the list overrides it.
     if (!driversAsked) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, displayDrivers().c_str(), SDL_HINT_OVERRIDE);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) cannotOpen(noDisplay(driversAsked));
-    // Not resizable: the window manager then offers no sizing border and no maximise button.
+    // Not resizable: the window manager then offers no sizing border and no maximise button. Made hidden, so that it
+    // shows at once at its place and scale, which depend on its frame and its monitor.
     w.window = SDL_CreateWindow(w.caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                SDL_WINDOW_SHOWN);
+                                SDL_WINDOW_HIDDEN);
     if (!w.window) cannotOpen(SDL_GetError());
+    fit(true);
+    SDL_ShowWindow(w.window);
+    w.frameDue = nowMicros() + 3000000;
     applyIcon();
     SDL_StartTextInput();
     w.connection = displayConnection(w.window);
@@ -251,6 +342,8 @@ void closegraph() {
     if (w.window) {
         SDL_DestroyWindow(w.window);
         w.window = nullptr;
+        SDL_FreeSurface(w.scaled);
+        w.scaled = nullptr;
         w.connection = -1;
         SDL_Quit();
     }

@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 
 union SDL_Event;
+struct SDL_Surface;
 
 struct IMAGE {
     int width = 1;
@@ -118,6 +119,15 @@ void drawText(Canvas& c, const Op& op);
 std::uint64_t nextImageVersion();
 
 bool isHeadless();
+// The scale that the player chose for this display (1 at 100 %), as the window system reports it.
+double displayScale(int display);
+// Whether the window is sized and placed for its monitor's work area (the desktops), or kept at the window image's
+// size for what holds it to scale (the page, which stretches its canvas to the browser's window).
+bool fitsWindowToDisplay();
+// A pointer position in the window to the window image, which the window may show larger or smaller.
+void windowToImage(int& x, int& y);
+// Copies `source` (the window image) into `target` at the target's size (a benchmark measures this alone).
+void stretch(SDL_Surface* source, SDL_Surface* target);
 // Shows the window image now, without waiting for the frame's turn (the benchmark measures this alone). Without
 // `force` a frame equal to the one last shown is skipped.
 void presentFrame(bool force);

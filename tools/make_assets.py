@@ -205,6 +205,13 @@ def make_icon(size):
     return img
 
 
+def icon_at(size, icon256):
+    """The icon at `size` pixels: an exact box average of a drawing on the 32-pixel grid (48 from 384), so edges stay
+    crisp and free of ringing."""
+    drawn = icon256 if 256 % size == 0 else make_icon(size * 8)
+    return drawn.resize((size, size), Image.BOX)
+
+
 def write_icon_include(icon, path):
     pixels = list(icon.getdata())
     lines = ["// The application icon, 32 x 32 pixels as 0xAARRGGBB row by row; made by tools/make_assets.py.",
@@ -236,15 +243,12 @@ def main():
     love = make_love(menu_bg)
     save_png(love, SOURCE / "love.qel")
     icon256 = make_icon(256)
-    # An exact 8 x 8 box average: the icon's shapes lie on the 32-pixel grid, so edges stay crisp and free of ringing.
-    icon32 = icon256.resize((32, 32), Image.BOX)
+    icon32 = icon_at(32, icon256)
     save_png(icon256, ICON_DIR / "kelvora-256.png")
     save_png(icon32, ICON_DIR / "kelvora.png")
     write_icon_include(icon32, ICON_DIR / "AppIcon.inc")
-    # The desktop's other sizes, each an exact box average of a drawing on the grid (48 from 384), for the same reason.
     for size in ICON_SIZES:
-        drawn = icon256 if 256 % size == 0 else make_icon(size * 8)
-        save_png(drawn.resize((size, size), Image.BOX), ICON_DIR / f"kelvora-{size}.png")
+        save_png(icon_at(size, icon256), ICON_DIR / f"kelvora-{size}.png")
     if args.preview:
         preview(args.preview, tiles, play_bg, menu_bg, love, font_path)
 

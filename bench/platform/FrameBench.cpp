@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include <SDL.h>
 
 #include "platform/graphics.h"
 #include "platform/headless.h"
@@ -111,6 +114,20 @@ void BM_PresentChangedFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PresentChangedFrame)->Unit(benchmark::kMicrosecond);
+
+// Stretching a changed frame to the window's size at a display scale: 96 %, 125 %, 150 % (filtered) and 200 %
+// (pixels repeated). It adds to the upload of BM_PresentChangedFrame at that scale; at 100 % nothing is stretched.
+void BM_StretchToDisplayScale(benchmark::State& state) {
+    const int percent = static_cast<int>(state.range(0));
+    std::vector<std::uint32_t> image(1000 * 720, 0x336699);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(image.data(), 1000, 720, 32, 4000, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* target =
+        SDL_CreateRGBSurfaceWithFormat(0, 1000 * percent / 100, 720 * percent / 100, 32, SDL_PIXELFORMAT_RGB888);
+    for (auto _ : state) kit::stretch(source, target);
+    SDL_FreeSurface(target);
+    SDL_FreeSurface(source);
+}
+BENCHMARK(BM_StretchToDisplayScale)->Arg(96)->Arg(125)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // Each idle screen at 80 frames a second for five seconds: the share of one core that the process uses.
 void BM_IdleScreenCpu(benchmark::State& state) {

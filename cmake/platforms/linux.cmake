@@ -1,6 +1,6 @@
 # Linux: the kit over the system's SDL2 family and fontconfig, a desktop install, and the Debian package.
 #
-# Every platform file defines the same four hooks, which the layers call where the target they add to exists
+# Every platform file defines the same five hooks, which the layers call where the target they add to exists
 # (see "The target system" in the top-level CMakeLists.txt). A platform's other files are named *_linux,
 # *_windows, *_posix... beside the shared ones, and only this file names them.
 
@@ -11,7 +11,8 @@ set(KELVORA_FONTS_INSTALL_DIR @CMAKE_INSTALL_DATADIR@/kelvora/fonts)  # filled i
 # internal target, which the tests and benchmarks link. Called in platform/.
 function(kelvora_platform_kit)
   pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf fontconfig zlib)
-  target_sources(kelvora_platform PRIVATE CodePage_posix.cpp Display_native.cpp ErrorBox_linux.cpp Fonts_linux.cpp)
+  target_sources(kelvora_platform PRIVATE CodePage_posix.cpp Display_native.cpp DisplayScale_linux.cpp
+                 ErrorBox_linux.cpp Fonts_linux.cpp)
   # libpng directly, when it is there: the start-up check decodes the pictures with it without libpng's messages.
   pkg_check_modules(PNG IMPORTED_TARGET libpng)
   if(PNG_FOUND)
@@ -65,6 +66,10 @@ endfunction()
 macro(kelvora_platform_packages)
   include(${PROJECT_SOURCE_DIR}/packaging/debian/Package.cmake)
 endmacro()
+
+# What every program carries beyond its code: nothing on Linux. Called where a program other than the game is made.
+function(kelvora_platform_program target description)
+endfunction()
 
 # The tests that differ: child processes through POSIX calls, the installed Linux tree, the package's checks.
 # Called in tests/, after the shared test folders.

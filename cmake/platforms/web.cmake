@@ -37,8 +37,8 @@ function(kelvora_platform_kit)
   target_compile_options(kelvora_sdl INTERFACE ${SDL2_STATIC_CFLAGS})
   target_link_libraries(kelvora_sdl INTERFACE ${SDL2_STATIC_LDFLAGS})
 
-  target_sources(kelvora_platform PRIVATE CodePage_posix.cpp Display_web.cpp ErrorBox_web.cpp FontFolders.cpp
-                 Fonts_web.cpp)
+  target_sources(kelvora_platform PRIVATE CodePage_posix.cpp Display_web.cpp DisplayScale_web.cpp ErrorBox_web.cpp
+                 FontFolders.cpp Fonts_web.cpp)
   set(KELVORA_KIT_LIBRARIES kelvora_sdl PARENT_SCOPE)
 endfunction()
 
@@ -74,6 +74,11 @@ function(kelvora_platform_packages)
     set_property(TARGET kelvora APPEND PROPERTY LINK_DEPENDS ${KELVORA_FONTS_DIR}/${face}-subset.ttf)
   endforeach()
   install(FILES ${KELVORA_FONTS_DIR}/ARPHICPL.TXT DESTINATION licences COMPONENT game)
+endfunction()
+
+# What every program carries beyond its code: nothing in the page's build (the tool runs under node, unshipped).
+# Called where a program other than the game is made.
+function(kelvora_platform_program target description)
 endfunction()
 
 # Nothing differs beyond the test folders chosen above. Called in tests/.

@@ -1,6 +1,9 @@
 # Windows (cross-built with MinGW-w64): the kit over static SDL2 libraries, a portable folder for the zip and the
 # installer. The hooks are those of every platform file (see "The target system" in the top-level CMakeLists.txt).
 
+# Each program's version record, and the game's icon and manifest: kelvora_windows_resources().
+include(${PROJECT_SOURCE_DIR}/packaging/windows/Resources.cmake)
+
 # Both programs lie side by side with Source/, in the folder that the zip and the installer make.
 set(CMAKE_INSTALL_BINDIR . CACHE PATH "Where the programs are installed")
 # The Song and Kai stand-ins, beside Source/ in that folder.
@@ -25,17 +28,16 @@ function(kelvora_platform_kit)
   target_compile_definitions(kelvora_sdl INTERFACE SDL_MAIN_HANDLED)
   target_link_libraries(kelvora_sdl INTERFACE ${kelvora_sdl_ldflags})
 
-  target_sources(kelvora_platform PRIVATE CodePage_windows.cpp Display_native.cpp ErrorBox_windows.cpp FontFolders.cpp
-                 Fonts_windows.cpp WideText_windows.cpp)
+  target_sources(kelvora_platform PRIVATE CodePage_windows.cpp Display_native.cpp DisplayScale_windows.cpp
+                 ErrorBox_windows.cpp FontFolders.cpp Fonts_windows.cpp WideText_windows.cpp)
   set(KELVORA_KIT_LIBRARIES kelvora_sdl PARENT_SCOPE)
 endfunction()
 
 # The game as a Windows program: a windowed executable with its icon and version record, installed as the
 # portable folder that the zip and the installer ship (kelvora.exe and Source/ side by side). Called in shell/.
 function(kelvora_platform_shell)
-  set(KELVORA_ICON_FILE ${CMAKE_CURRENT_SOURCE_DIR}/icon/kelvora.ico)
-  configure_file(kelvora.rc.in ${CMAKE_CURRENT_BINARY_DIR}/kelvora.rc @ONLY)
-  target_sources(kelvora PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/kelvora.rc)
+  kelvora_windows_resources(kelvora "Kelvora" ICON ${CMAKE_CURRENT_SOURCE_DIR}/icon/kelvora.ico
+                            MANIFEST ${PROJECT_SOURCE_DIR}/packaging/windows/kelvora.manifest.in)
   # No console window: the game is started from Explorer. Start-up failures show a message box there.
   set_target_properties(kelvora PROPERTIES WIN32_EXECUTABLE TRUE)
 
@@ -49,7 +51,16 @@ endfunction()
 macro(kelvora_platform_packages)
 endmacro()
 
-# Child processes through the Windows API; the installer has its own checks (packaging/windows/test.sh).
+# Every program carries a version record. Called where a program other than the game is made (tools/).
+function(kelvora_platform_program target description)
+  kelvora_windows_resources(${target} "${description}")
+endfunction()
+
+# Child processes through the Windows API; fonts named as Windows' own; a probe that reports the window from inside
+# a Wine desktop for e2e.window_fit. The installer has its own checks (packaging/windows/test.sh).
 function(kelvora_platform_tests)
   target_sources(kelvora_shell_tests PRIVATE shell/Child_windows.cpp)
+  target_sources(platform_test PRIVATE platform/WindowsFontsTest.cpp)
+  add_executable(window_probe e2e/window_probe_windows.cpp)
+  target_link_libraries(window_probe PRIVATE shell32)
 endfunction()

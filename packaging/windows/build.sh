@@ -20,7 +20,11 @@ cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$here/mingw-toolchain.cmake
   -DCMAKE_CROSSCOMPILING_EMULATOR="$here/wine-run.sh" -DKELVORA_BUILD_BENCH=OFF
 cmake --build "$build" -j2
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+version=$(cached CMAKE_PROJECT_VERSION)
+# The uninstall entry's publisher and web address are the about screen's settings; "$" is NSIS's own sign there.
+publisher=$(cached KELVORA_CREDIT_NAMES)
+url=$(cached KELVORA_SITE_URL)
 name=Kelvora-$version-win64
 stage=$build/package/$name
 dist=$build/dist
@@ -53,6 +57,6 @@ files=$build/package/files.nsh
   echo '!endif'
 } >"$files"
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DICON="$root/shell/icon/kelvora.ico" -DFILES="$files" \
-  -DOUTFILE="$dist/$name-setup.exe" "$here/kelvora.nsi"
+  -DPUBLISHER="${publisher//\$/\$\$}" -DURL="${url//\$/\$\$}" -DOUTFILE="$dist/$name-setup.exe" "$here/kelvora.nsi"
 
 echo "build.sh: $name.zip $name-setup.exe in $dist"

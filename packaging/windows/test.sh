@@ -6,10 +6,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${KELVORA_WINDOWS_BUILD:-$root/build-windows}
 
-"$here/../install-packages.sh" wine wine64 xvfb xdotool python3-xlib imagemagick fonts-arphic-uming fonts-arphic-ukai
+"$here/../install-packages.sh" wine wine64 xvfb xdotool python3-xlib imagemagick fonts-arphic-uming fonts-arphic-ukai \
+  icoutils python3-fonttools
 
 export LANG=C.UTF-8
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's menu builder would turn the installer's shortcuts into desktop entries on this machine: kept off.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEDEBUG=-all
 # Each run has a Wine prefix of its own (unless WINEPREFIX names one), and so a wineserver of its own: two runs
 # side by side never share a registry or kill each other's programs. A fresh prefix costs a wineboot per run.
@@ -56,8 +58,14 @@ fonts=$WINEPREFIX/drive_c/windows/Fonts
 mkdir -p "$fonts"
 rm -f "$fonts/uming.ttc" "$fonts/ukai.ttc"
 ctest --test-dir "$build" --output-on-failure -L no_installed_fonts --timeout 600 || status=1
+# Fonts named as Windows' own SimSun (simsun.ttc, with NSimSun) and KaiTi (simkai.ttf) name themselves, which a test
+# installs for its user: they win over every stand-in, as on a real Windows.
+/usr/bin/python3 "$root/tests/platform/fonts/make_windows_fonts.py" "$build/windows-fonts" >/dev/null
+export KELVORA_WINDOWS_FONTS=$build/windows-fonts
 # Then with the Song and Kai faces that the about screen asks for ("宋体", "楷体"), as on Linux.
 cp -f /usr/share/fonts/truetype/arphic/uming.ttc /usr/share/fonts/truetype/arphic/ukai.ttc "$fonts/"
+# The programs' icon, manifest and version records, read as Explorer reads them.
+/usr/bin/python3 -B "$here/test_resources.py" --game "$build/kelvora.exe" --tool "$build/kelvora-sudoku.exe" || status=1
 ctest --test-dir "$build" --output-on-failure -j2 -LE 'e2e|no_installed_fonts' --timeout 600 || status=1
 wineserver -w
 # Each end-to-end test runs its own X server; the game's Wine starts afresh in it. The game is played from a

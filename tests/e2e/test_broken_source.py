@@ -1,6 +1,6 @@
-# Starts the game with one file of Source/ a byte short: status 1, a message naming the file, and no window.
-import argparse
+# Starts the game with one file of Source/ a byte short: status 1, a message naming the file's full path, no window.
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -8,7 +8,7 @@ import traceback
 
 from Xlib import X
 
-from xharness import Failure, Game, Xvfb
+from xharness import Failure, Game, Xvfb, e2e_arguments, fresh_folder
 
 # The first file that start-up checks and the last one, so that a check that stops early or late shows.
 SHORTENED = ["ext1.qel", "love.qel"]
@@ -43,9 +43,12 @@ def one_case(args, xvfb, shots, name):
         message = game.stderr()
         if status != 1:
             raise Failure(f"{name} a byte short: status {status}, not 1; standard error:\n{message}")
-        lines = [line for line in message.splitlines() if f"Source/{name}" in line]
+        # The file by its full path: the working folder's on Linux; under Wine a Windows path of it.
+        full = (re.escape(os.path.join(os.path.realpath(work), "Source", name)) if not args.runner
+                else r"[A-Za-z]:\\.*\\Source\\" + re.escape(name))
+        lines = [line for line in message.splitlines() if re.search(f"^kelvora: {full}: ", line)]
         if not lines:
-            raise Failure(f"{name} a byte short: no message names Source/{name}; standard error:\n{message}")
+            raise Failure(f"{name} a byte short: no message names {full}; standard error:\n{message}")
         if not (str(size) in lines[0] and str(size - 1) in lines[0]):
             raise Failure(f"{name} a byte short: the message does not give {size} and {size - 1}: {lines[0]}")
         shown = mapped_windows(xvfb)
@@ -57,16 +60,8 @@ def one_case(args, xvfb, shots, name):
 
 
 def main():
-    parser = argparse.ArgumentParser(description="Starts the built game with a file of Source/ a byte short.")
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--source", required=True)
-    parser.add_argument("--shots", required=True)
-    parser.add_argument("--runner", help="a program that runs the game, e.g. Wine for the Windows build")
-    args = parser.parse_args()
-    args.game, args.source, args.shots = map(os.path.abspath, (args.game, args.source, args.shots))
-    shots = os.path.join(args.shots, "broken-source")
-    shutil.rmtree(shots, ignore_errors=True)
-    os.makedirs(shots)
+    args = e2e_arguments("Starts the built game with a file of Source/ a byte short.")
+    shots = fresh_folder(args.shots, "broken-source")
     xvfb = Xvfb(os.path.join(shots, "xvfb.log"))
     ok = True
     try:

@@ -1,5 +1,4 @@
 # Plays the built game under Xvfb as a person would, through every screen, and ends it both ways a player can.
-import argparse
 import os
 import shutil
 import sys
@@ -7,7 +6,7 @@ import time
 import traceback
 
 import layout as L
-from xharness import Failure, Game, Xvfb, wait_until
+from xharness import Failure, Game, Xvfb, e2e_arguments, wait_until
 
 
 def blue_message(rect):
@@ -224,14 +223,9 @@ def quit_from_menu(game, a):
 
 
 def main():
-    parser = argparse.ArgumentParser(description="Plays the built game under Xvfb and checks its screenshots.")
-    parser.add_argument("--game", required=True, help="the built kelvora executable")
-    parser.add_argument("--source", required=True, help="the Source/ folder to copy next to it")
-    parser.add_argument("--shots", required=True, help="where the screenshots of failed runs are kept")
-    parser.add_argument("--keep", action="store_true", help="keep the screenshots of passing runs as well")
-    parser.add_argument("--runner", help="a program that runs the game, e.g. Wine for the Windows build")
-    args = parser.parse_args()
-    args.game, args.source, args.shots = map(os.path.abspath, (args.game, args.source, args.shots))
+    args = e2e_arguments("Plays the built game under Xvfb and checks its screenshots.",
+                         lambda p: p.add_argument("--keep", action="store_true",
+                                                  help="keep the screenshots of passing runs as well"))
     args.assets = L.Assets(args.source)
     ok = run(args, "play-and-close", through_every_screen_then_close)
     ok = run(args, "quit-from-menu", quit_from_menu) and ok

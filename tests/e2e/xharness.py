@@ -1,4 +1,5 @@
 # Drives the built game in a private Xvfb server: starts it, finds its window, sends real input, takes screenshots.
+import argparse
 import os
 import re
 import shutil
@@ -15,6 +16,28 @@ from xserver import Failure, Xvfb, die_with_parent, wait_until  # noqa: F401 (th
 
 WIDTH, HEIGHT = 1000, 720
 CAPTION = "Kelvora"
+
+
+def e2e_arguments(description, parser_setup=None):
+    """The arguments of every end-to-end script, paths made absolute; `parser_setup` adds a script's own."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--game", required=True, help="the built kelvora executable")
+    parser.add_argument("--source", required=True, help="the Source/ folder to copy next to it")
+    parser.add_argument("--shots", required=True, help="where the screenshots and logs of failed runs are kept")
+    parser.add_argument("--runner", help="a program that runs the game, e.g. Wine for the Windows build")
+    if parser_setup:
+        parser_setup(parser)
+    args = parser.parse_args()
+    args.game, args.source, args.shots = map(os.path.abspath, (args.game, args.source, args.shots))
+    return args
+
+
+def fresh_folder(parent, name):
+    """An empty folder `name` below `parent`, for one script's screenshots and logs."""
+    folder = os.path.join(parent, name)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    return folder
 
 
 class Player:

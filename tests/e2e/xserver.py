@@ -36,11 +36,11 @@ def wait_until(what, poll, timeout, interval=0.05):
 class Xvfb:
     """A private X server on a free display; the screen is larger than the window so that no edge cuts it."""
 
-    def __init__(self, log_path):
+    def __init__(self, log_path, screen="1280x1024x24"):
         self.log = open(log_path, "wb")
         rd, wr = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(wr), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(wr), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
             pass_fds=(wr,), stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log, preexec_fn=die_with_parent)
         os.close(wr)
         number = b""

@@ -31,8 +31,8 @@ LAYERS = {
                 ['<SDL.h>', '<SDL_image.h>', '<SDL_ttf.h>', '"platform/internal.h"', '"platform/headless.h"',
                  '"shell/MainMenu.h"']),
     "shell": ("shell/MainMenu.cpp",
-              ['"engine/Sudoku.h"', '"platform/graphics.h"', '"platform/ErrorBox.h"', '"screens/BoardEditor.h"',
-               '"shell/MainMenu.h"'],
+              ['"engine/Sudoku.h"', '"platform/graphics.h"', '"platform/ErrorBox.h"', '"platform/ProgramFolder.h"',
+               '"screens/BoardEditor.h"', '"shell/MainMenu.h"'],
               ['<SDL.h>', '<SDL_image.h>', '<SDL_ttf.h>', '"platform/internal.h"', '"platform/headless.h"']),
 }
 

@@ -203,6 +203,31 @@ TEST_F(WindowImage, TypedCharactersGiveTheirCodesAndOtherKeysNeverLookLikeDigits
     EXPECT_EQ(keys(), (std::vector<int>{0xD6, 0xD0}));
 }
 
+// Alt with a key is a shortcut on either system: X11 sends the plain character along, which must not reach a
+// board; AltGr (Ctrl+Alt on Windows) types its characters, and keys that type nothing keep their codes.
+TEST_F(WindowImage, AKeyWithAltTypesNothingButAltGrTypesItsCharacter) {
+    const struct {
+        SDL_Keycode key;
+        Uint16 mod;
+        const char* typed;  // the text that the system sends along, or null
+        std::vector<int> codes;
+    } cases[] = {
+        {SDLK_1, KMOD_LALT, "1", {}},
+        {SDLK_9, KMOD_RALT, "9", {}},
+        {SDLK_KP_5, KMOD_LALT | KMOD_NUM, "5", {}},
+        {SDLK_a, KMOD_LALT | KMOD_SHIFT, "A", {}},
+        {SDLK_q, KMOD_RALT | KMOD_LCTRL, "@", {'@'}},  // AltGr on Windows
+        {SDLK_LEFT, KMOD_LALT, nullptr, {0x125}},
+        {SDLK_7, KMOD_NONE, "7", {'7'}},  // after Alt is let go, digits type again
+    };
+    for (const auto& c : cases) {
+        kit::handleInputEvent(keyDown(c.key, c.mod));
+        if (c.typed) kit::handleInputEvent(text(c.typed));
+        kit::handleInputEvent(keyUp(c.key));
+        EXPECT_EQ(keys(), c.codes) << SDL_GetKeyName(c.key) << " with modifiers " << c.mod;
+    }
+}
+
 TEST(OpenUrl, HandsTheAddressToTheOpenerUnchanged) {
     std::vector<std::string> opened;
     headless::set_url_opener([&](const std::string& a) { opened.push_back(a); });

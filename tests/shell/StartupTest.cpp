@@ -13,6 +13,8 @@
 #include "PngBytes.h"
 #include "TempFolder.h"
 #include "shell/Assets.h"
+#include "shell/Startup.h"
+
 #ifndef _WIN32
 #include <unistd.h>
 #endif
@@ -40,6 +42,20 @@ TEST(AssetPath, NamesTheFilesInCheckingOrder) {
     EXPECT_EQ(AssetPath(13), "Source/love.qel");
 }
 
+std::string Utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::string Line(const fs::path& folder, const std::string& file, const std::string& problem) {
+#ifdef _WIN32
+    const fs::path full = folder / file;  // the form the child's working folder was given in
+#else
+    const fs::path full = fs::canonical(folder) / file;  // the form getcwd() gives
+#endif
+    return "kelvora: " + Utf8(fs::path(full).make_preferred()) + ": " + problem + "\n";
+}
+
 // A temporary working folder with a copy of Source/, removed afterwards.
 class StartupFolder : public ::testing::Test {
 protected:
@@ -50,6 +66,8 @@ protected:
     void TearDown() override { fs::remove_all(folder); }
 
     fs::path at(int i) const { return folder / AssetPath(i); }
+    // The start-up's line for a file of this folder: its full path, in the system's separators.
+    std::string line(const std::string& file, const std::string& problem) const { return Line(folder, file, problem); }
     void restore(int i) const { fs::copy_file(AssetPath(i), at(i), fs::copy_options::overwrite_existing); }
     void fill(int i, std::uintmax_t length, char byte) const { write(i, std::string(length, byte)); }
     void write(int i, const std::string& bytes) const {
@@ -155,7 +173,7 @@ TEST_F(GameStartup, EachBadAssetEndsWithStatusOneAndItsMessageBeforeAnyWindow) {
             const ChildRun run = RunChild(KELVORA_EXE, folder);
             EXPECT_TRUE(run.exited);
             EXPECT_EQ(run.status, 1);
-            EXPECT_EQ(run.err, "kelvora: " + file + ": " + c.message + "\n");
+            EXPECT_EQ(run.err, line(file, c.message));
             EXPECT_EQ(run.out, "");
             EXPECT_FALSE(run.openedDisplay);
             restore(i);
@@ -183,7 +201,7 @@ TEST_F(GameStartup, AFontFileOfTheRightLengthThatDrawsNoGlyphsEndsWithStatusOne)
         const ChildRun run = RunChild(KELVORA_EXE, folder);
         EXPECT_TRUE(run.exited);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "kelvora: Source/qel.ttf: not a usable font\n");
+        EXPECT_EQ(run.err, line("Source/qel.ttf", "not a usable font"));
         EXPECT_FALSE(run.openedDisplay);
     }
 }
@@ -209,8 +227,8 @@ TEST_F(GameStartup, APictureLargerThanTheWindowEndsWithStatusOneBeforeItIsDecode
         const ChildRun run = RunChild(KELVORA_EXE, folder);
         EXPECT_TRUE(run.exited);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "kelvora: " + AssetPath(c.asset) + ": a picture of " + c.size +
-                               " pixels, larger than the 1000 x 720 window\n");
+        EXPECT_EQ(run.err, line(AssetPath(c.asset), std::string("a picture of ") + c.size +
+                                                        " pixels, larger than the 1000 x 720 window"));
         EXPECT_FALSE(run.openedDisplay);
         restore(c.asset);
     }
@@ -224,7 +242,7 @@ TEST_F(GameStartup, ADamagedPictureOfTheRightLengthEndsWithStatusOneBeforeAnyWin
         const ChildRun run = RunChild(KELVORA_EXE, folder);
         EXPECT_TRUE(run.exited);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "kelvora: " + AssetPath(i) + ": damaged: cannot be decoded as a picture\n");
+        EXPECT_EQ(run.err, line(AssetPath(i), "damaged: cannot be decoded as a picture"));
         EXPECT_FALSE(run.openedDisplay);
         restore(i);
     }
@@ -236,6 +254,38 @@ TEST_F(GameStartup, WithEveryFileRightTheGameGoesOnToOpenItsWindow) {
     const ChildRun run = RunChild(KELVORA_EXE, folder);
     EXPECT_TRUE(run.openedDisplay) << "status " << run.status << ", stderr: " << run.err;
     EXPECT_EQ(run.err.find("kelvora: "), std::string::npos) << run.err;
+}
+
+// A start in a folder without Source/ (a shortcut's wrong working folder, a console elsewhere) takes the Source/
+// beside the program; with neither, the failure names the file beside the program by its full path.
+TEST_F(GameStartup, AWorkingFolderWithoutSourceTakesTheOneBesideTheProgram) {
+    const fs::path game = folder / "游戏 Kelvora";
+    fs::create_directory(game);
+    const fs::path program = game / fs::path(KELVORA_EXE).filename();
+    fs::copy_file(KELVORA_EXE, program);
+#ifdef _WIN32
+    const fs::path elsewhere = std::getenv("windir");  // C:\windows, as from a console there
+#else
+    const fs::path elsewhere = folder / "elsewhere";
+    fs::create_directory(elsewhere);
+#endif
+    ChildRun run = RunChild(Utf8(program), elsewhere);
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, Line(game, "Source/ext1.qel", "missing"));
+
+    fs::rename(folder / "Source", game / "Source");
+    run = RunChild(Utf8(program), elsewhere);
+    EXPECT_TRUE(run.openedDisplay) << "status " << run.status << ", stderr: " << run.err;
+    EXPECT_EQ(run.err.find("kelvora: "), std::string::npos) << run.err;
+}
+
+TEST(StartupFailureText, SaysItInTheGamesLanguageFirstThenInEnglish) {
+    const std::string line = "kelvora: C:\\游戏\\Source\\ext3.qel: missing";
+    const std::string text = StartupFailureText("C:\\游戏\\Source\\ext3.qel", line);
+    EXPECT_EQ(text.rfind("Kelvora 无法启动", 0), 0u) << text;
+    EXPECT_NE(text.find("\nC:\\游戏\\Source\\ext3.qel\n"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - line.size()), line) << text;
 }
 
 #ifndef _WIN32

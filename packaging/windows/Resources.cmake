@@ -1,0 +1,18 @@
+# The Windows programs' resources: a version record for each program, and the game's icon and manifest.
+# kelvora_windows_resources(<target> <file description> [ICON <.ico>] [MANIFEST <.manifest.in>])
+function(kelvora_windows_resources target description)
+  cmake_parse_arguments(arg "" "ICON;MANIFEST" "" ${ARGN})
+  set(KELVORA_RC_NAME ${target})
+  set(KELVORA_RC_DESCRIPTION "${description}")
+  set(KELVORA_RC_EXTRA "")
+  if(arg_ICON)
+    string(APPEND KELVORA_RC_EXTRA "1 ICON \"${arg_ICON}\"\n")
+  endif()
+  if(arg_MANIFEST)
+    # Resource 1 of type 24 (RT_MANIFEST): the manifest that Windows reads when it starts the program.
+    configure_file(${arg_MANIFEST} ${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest @ONLY)
+    string(APPEND KELVORA_RC_EXTRA "1 24 \"${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest\"\n")
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/program.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc @ONLY)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+endfunction()
