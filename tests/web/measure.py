@@ -73,7 +73,8 @@ def browser_figures(args, server):
         print(f"first menu frame after navigation: median {firsts[len(firsts) // 2]:.0f} ms "
               f"(of {len(firsts)} loads: {', '.join(f'{t:.0f}' for t in firsts)})")
 
-        time.sleep(2)
+        # The first seconds also hold the browser's optimising compiles of the wasm, on threads of their own.
+        time.sleep(args.settle)
         before = browser.evaluate("({...window.kelvoraProbe})")
         t0 = time.monotonic()
         idle = cpu_over(browser, args.seconds)
@@ -104,6 +105,11 @@ def browser_figures(args, server):
         browser.navigate("about:blank")
         time.sleep(2)
         print(f"the browser itself on an empty page: {cpu_over(browser, args.seconds) * 100:.1f} % of a core")
+        # What waking 80 times a second costs the browser by itself: the floor under the idle menu's figure.
+        browser.navigate("data:text/html,<script>const t = () => setTimeout(t, 12.5); t();</script>")
+        time.sleep(2)
+        print(f"the browser on a page that only sets an 80 Hz timer: {cpu_over(browser, args.seconds) * 100:.1f} % "
+              "of a core")
     finally:
         browser.close()
 
@@ -129,6 +135,7 @@ def main():
     parser.add_argument("--web-tool", required=True, help="the web build's kelvora-sudoku.js")
     parser.add_argument("--puzzles", required=True, help="top1465.txt")
     parser.add_argument("--seconds", type=float, default=10)
+    parser.add_argument("--settle", type=float, default=30, help="seconds on the menu before its CPU is measured")
     parser.add_argument("--loads", type=int, default=5)
     args = parser.parse_args()
     weight(args.dist)
