@@ -18,8 +18,9 @@ from xharness import wait_until  # noqa: E402
 PAGE_FILES = ["index.html", "kelvora.js", "kelvora.wasm", "kelvora.data", "kelvora.png"]
 
 # Records when the canvas first shows the menu (a pixel of the heading in the heading's blue), and counts the
-# frames presented and the browser timers that the game's frame wait sets.
-PROBE = """
+# frames presented and the browser timers that the game's frame wait sets. In a block of its own: the page's test
+# probe, loaded before it, declares names of the same kind at the top level, and a second declaration would throw.
+PROBE = """{
 window.kelvoraProbe = {menuAt: null, presents: 0, timers: 0};
 const putImageData = CanvasRenderingContext2D.prototype.putImageData;
 CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
@@ -32,7 +33,7 @@ CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
 };
 const setTimeout_ = window.setTimeout;
 window.setTimeout = function (...args) { window.kelvoraProbe.timers++; return setTimeout_.apply(this, args); };
-"""
+}"""
 
 
 def weight(dist):
@@ -64,8 +65,8 @@ def browser_figures(args, server):
         shot = page.wait_screen("the menu", lambda s: L.check_texts(s, assets.menu_bg, L.MENU_TEXTS), 60)
         x, y = next(p for p in shot.colour_pixels(L.BLUE, L.MENU_TEXTS[L.BLUE][0], unlike=assets.menu_bg))
         firsts = []
+        browser.add_script(PROBE % (y, x))  # once: it runs at every load from here on
         for _ in range(args.loads):
-            browser.add_script(PROBE % (y, x))
             browser.navigate(server.url)
             at = wait_until("the menu's first frame", lambda: browser.evaluate("window.kelvoraProbe.menuAt"), 60)
             firsts.append(at)
