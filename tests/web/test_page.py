@@ -221,6 +221,21 @@ def failed_start(browser, args, shots):
         shutil.rmtree(broken, ignore_errors=True)
 
 
+def phone_screen(browser, url, shots):
+    """On a phone's narrow screen the canvas keeps all of the game's pixels and is shown whole at 1000:720."""
+    browser.send("Emulation.setDeviceMetricsOverride", {"width": 390, "height": 844, "screenWidth": 390,
+                                                        "screenHeight": 844, "deviceScaleFactor": 1, "mobile": True})
+    page = Page(browser, url, shots)
+    wait_until("the game running", lambda: page.b.evaluate("window.kelvoraFrames > 40") or None, 60)
+    page.check_running("the canvas's size")
+    size = browser.evaluate("(() => { const c = document.getElementById('canvas'), r = c.getBoundingClientRect();"
+                            " return [c.width, c.height, r.width, r.height]; })()")
+    if size[:2] != [1000, 720]:
+        raise Failure(f"the canvas holds {size[0]} x {size[1]} pixels on a phone's screen, not the game's 1000 x 720")
+    if not (0 < size[2] <= 390 and abs(size[2] / size[3] - 1000 / 720) < 0.01):
+        raise Failure(f"the canvas is shown {size[2]} x {size[3]} on a screen 390 wide, not fitted at 1000:720")
+
+
 def run(args, name, body):
     """One browser with its own screenshot folder, which is removed when the run passes."""
     shots = os.path.join(args.shots, name)
@@ -277,7 +292,8 @@ def main():
 
     try:
         results = [run(args, "every-screen", every_screen),
-                   run(args, "failed-start", lambda browser, shots: failed_start(browser, args, shots))]
+                   run(args, "failed-start", lambda browser, shots: failed_start(browser, args, shots)),
+                   run(args, "phone-screen", lambda browser, shots: phone_screen(browser, server.url, shots))]
     finally:
         server.close()
     print(f"{results.count(True)} passed, {results.count(False)} failed")
