@@ -38,6 +38,9 @@ add_custom_command(
   VERBATIM)
 add_custom_target(kelvora_fonts ALL DEPENDS ${stand_in_fonts})
 
-# Beside Source/, in the folder that the platform file names (KELVORA_FONTS_INSTALL_DIR).
-string(CONFIGURE "${KELVORA_FONTS_INSTALL_DIR}" stand_in_fonts_destination @ONLY)
-install(FILES ${stand_in_fonts} DESTINATION ${stand_in_fonts_destination} COMPONENT game)
+# Beside Source/, in the folder that the platform file names (KELVORA_FONTS_INSTALL_DIR); a platform that names none
+# packs them into the program's own files.
+if(DEFINED KELVORA_FONTS_INSTALL_DIR)
+  string(CONFIGURE "${KELVORA_FONTS_INSTALL_DIR}" stand_in_fonts_destination @ONLY)
+  install(FILES ${stand_in_fonts} DESTINATION ${stand_in_fonts_destination} COMPONENT game)
+endif()

@@ -34,7 +34,7 @@ fi
 declare -A first second
 first[debian]=$root/build/dist second[debian]=$copy/out-debian/dist
 first[windows]=$root/build-windows/dist second[windows]=$copy/out-windows/dist
-first[web]=$root/build-web/dist second[web]=$copy/build-web/dist
+first[web]=$root/build-web/dist second[web]=$copy/out-web/dist
 for kind in "${kinds[@]}"; do
   "$here/$kind/build.sh"
 done
@@ -57,7 +57,9 @@ started=$(date +%s)
   # Chained: set -e does not stop a subshell whose status is tested.
   KELVORA_DEBIAN_BUILD=$copy/out-debian "$copy/packaging/debian/build.sh" "${no_cache[@]}" &&
     KELVORA_WINDOWS_BUILD=$copy/out-windows "$copy/packaging/windows/build.sh" "${no_cache[@]}" &&
-    if [ -f "$copy/packaging/web/build.sh" ]; then "$copy/packaging/web/build.sh"; fi
+    if [ -f "$copy/packaging/web/build.sh" ]; then
+      KELVORA_WEB_BUILD=$copy/out-web "$copy/packaging/web/build.sh" "${no_cache[@]}"
+    fi
 ) >"$work/second-build.log" 2>&1 || {
   tail -n 40 "$work/second-build.log" >&2
   echo "check-reproducible: the second build failed (its log's end above)" >&2
@@ -78,7 +80,8 @@ for kind in "${kinds[@]}"; do
   fi
   for file in "$a"/*; do
     name=${file##*/}
-    if cmp -s "$file" "$b/$name"; then
+    # The page's dist/ also holds a folder (its licences), compared file by file.
+    if { [ -d "$file" ] && diff -rq "$file" "$b/$name" >/dev/null; } || cmp -s "$file" "$b/$name"; then
       echo "check-reproducible: same bytes: $kind/$name"
     else
       differ+=("$file" "$b/$name")

@@ -7,4 +7,7 @@ namespace kit {
 // that the player chose: taken for one, it would blow the window up on every screen that reports a large DPI.
 double displayScale(int) { return 1.0; }
 
+// The window fits the work area of its monitor, as the window manager reports it.
+bool fitsWindowToDisplay() { return true; }
+
 }  // namespace kit

@@ -12,4 +12,7 @@ double displayScale(int display) {
     return dpi / 96.0;
 }
 
+// The window fits the work area of its monitor, the taskbar left out.
+bool fitsWindowToDisplay() { return true; }
+
 }  // namespace kit

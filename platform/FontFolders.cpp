@@ -1,4 +1,4 @@
-// Font lookup without fontconfig (Windows, and the browser to come): family names read from the font files with
+// Font lookup without fontconfig (Windows, the browser): family names read from the font files with
 // FreeType, installed faces searched in the folders that the platform's fontFolders() lists.
 #include <SDL.h>
 #include <ft2build.h>

@@ -1,17 +1,13 @@
 // The window: opening it (or, headless, only its image), caption and icon, frame pacing, presenting and its events.
 #include <SDL.h>
-#if defined(SDL_VIDEO_DRIVER_X11)  // the display connection is watched on X11 alone (<SDL_syswm.h> brings
-#include <SDL_syswm.h>             // <windows.h> elsewhere, whose macros clash with the kit's names)
-#include <poll.h>
-#include <time.h>
-#endif
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
+#include "platform/Display.h"
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
 #include "platform/FramePacer.h"
@@ -137,31 +133,9 @@ std::string displayDrivers() {
     return list;
 }
 
-// Whether the display connection has something to read, waiting for it until `due` at most. Without a connection
-// to watch it sleeps until `due` and answers true: the caller then pumps every frame.
+// Whether the display connection has something to read, waiting for it until `due` at most (Display.h).
 bool awaitConnection(std::int64_t due) {
-    const std::int64_t remaining = std::max<std::int64_t>(due - nowMicros(), 0);
-#if defined(SDL_VIDEO_DRIVER_X11)
-    const int fd = window().connection;
-    if (fd >= 0) {
-        pollfd p{fd, POLLIN, 0};
-        const timespec wait{static_cast<time_t>(remaining / 1000000), static_cast<long>(remaining % 1000000) * 1000};
-        return ppoll(&p, 1, &wait, nullptr) != 0;
-    }
-#endif
-    if (remaining > 0) std::this_thread::sleep_for(std::chrono::microseconds(remaining));
-    return true;
-}
-
-void watchConnection() {
-    WindowState& w = window();
-    w.connection = -1;
-#if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(w.window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
-        w.connection = ConnectionNumber(info.info.x11.display);
-#endif
+    return awaitDisplay(window().connection, std::max<std::int64_t>(due - nowMicros(), 0));
 }
 
 Frame frameOf(SDL_Window* win) {
@@ -173,6 +147,7 @@ Frame frameOf(SDL_Window* win) {
 // Sizes the window for the monitor it is on and places it there: centred at first, later kept where the player put
 // it, only moved as far as it takes to keep the caption bar and the whole window inside the work area.
 void fit(bool centre) {
+    if (!fitsWindowToDisplay()) return;
     WindowState& w = window();
     const Canvas& c = canvas();
     const int display = std::max(SDL_GetWindowDisplayIndex(w.window), 0);
@@ -335,6 +310,7 @@ void initgraph(int width, int height, int /*mode*/) {
     // route it through an OpenGL texture, which under a software display (Xvfb, llvmpipe) costs several times more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetMainReady();  // the game's own main() is the entry, not SDL's
+    prepareDisplay();
     // Left to itself, SDL falls back from the display systems to a driver that draws into memory, and the game would
     // run unseen for ever. Unless the user named the drivers, only real displays are tried; Wayland only when a
     // compositor is named, since its library complains on standard error where there is none.
@@ -354,7 +330,7 @@ void initgraph(int width, int height, int /*mode*/) {
     w.frameDue = nowMicros() + 3000000;
     applyIcon();
     SDL_StartTextInput();
-    watchConnection();
+    w.connection = displayConnection(w.window);
     present(true);
     pumpEvents();
 }

@@ -5,6 +5,8 @@ namespace kit {
 
 struct Box {
     int x = 0, y = 0, w = 0, h = 0;
+    // Spelled out for Fit's own ==: clang 14 (emscripten's) does not default a comparison through a member without one.
+    bool operator==(const Box&) const = default;
 };
 
 // What the window system adds around the drawing area: the borders and, in `top`, the caption bar.

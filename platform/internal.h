@@ -121,6 +121,9 @@ std::uint64_t nextImageVersion();
 bool isHeadless();
 // The scale that the player chose for this display (1 at 100 %), as the window system reports it.
 double displayScale(int display);
+// Whether the window is sized and placed for its monitor's work area (the desktops), or kept at the window image's
+// size for what holds it to scale (the page, which stretches its canvas to the browser's window).
+bool fitsWindowToDisplay();
 // A pointer position in the window to the window image, which the window may show larger or smaller.
 void windowToImage(int& x, int& y);
 // Copies `source` (the window image) into `target` at the target's size (a benchmark measures this alone).

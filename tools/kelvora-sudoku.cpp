@@ -285,7 +285,7 @@ std::optional<long long> Number(const char* text, long long low, long long high)
 
 int Generate(int argc, char** argv, Output& output) {
     std::optional<long long> clues, seed, count;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = 2; i < argc; i += 2) {  // each option and its value
         const std::string_view opt(argv[i]);
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         std::optional<long long>* target = nullptr;
@@ -307,7 +307,6 @@ int Generate(int argc, char** argv, Output& output) {
         // Which of two values was meant is anyone's guess.
         if (target->has_value()) return UsageError(std::string(opt) + " given twice");
         *target = parsed;
-        ++i;
     }
     if (!clues) return UsageError("generate needs --clues K");
     if (!seed) return UsageError("generate needs --seed S");

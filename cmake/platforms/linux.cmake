@@ -11,7 +11,8 @@ set(KELVORA_FONTS_INSTALL_DIR @CMAKE_INSTALL_DATADIR@/kelvora/fonts)  # filled i
 # internal target, which the tests and benchmarks link. Called in platform/.
 function(kelvora_platform_kit)
   pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf fontconfig zlib)
-  target_sources(kelvora_platform PRIVATE CodePage_linux.cpp DisplayScale_linux.cpp ErrorBox_linux.cpp Fonts_linux.cpp)
+  target_sources(kelvora_platform PRIVATE CodePage_posix.cpp Display_native.cpp DisplayScale_linux.cpp
+                 ErrorBox_linux.cpp Fonts_linux.cpp)
   # libpng directly, when it is there: the start-up check decodes the pictures with it without libpng's messages.
   pkg_check_modules(PNG IMPORTED_TARGET libpng)
   if(PNG_FOUND)

@@ -31,8 +31,8 @@ function(kelvora_platform_kit)
   target_compile_definitions(kelvora_sdl INTERFACE SDL_MAIN_HANDLED)
   target_link_libraries(kelvora_sdl INTERFACE ${kelvora_sdl_ldflags})
 
-  target_sources(kelvora_platform PRIVATE CodePage_windows.cpp DisplayScale_windows.cpp ErrorBox_windows.cpp
-                 FontFolders.cpp Fonts_windows.cpp WideText_windows.cpp)
+  target_sources(kelvora_platform PRIVATE CodePage_windows.cpp Display_native.cpp DisplayScale_windows.cpp
+                 ErrorBox_windows.cpp FontFolders.cpp Fonts_windows.cpp WideText_windows.cpp)
   set(KELVORA_KIT_LIBRARIES kelvora_sdl PARENT_SCOPE)
 endfunction()
 

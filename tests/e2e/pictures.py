@@ -85,10 +85,19 @@ def _convert():
 def load_picture(path):
     """Decodes any picture file that ImageMagick reads (the format is told from the content, as the game does).
     Alpha is dropped without blending, since the game copies pictures without transparency."""
-    res = subprocess.run([_convert(), path, "-alpha", "off", "-depth", "8", "ppm:-"],
+    return _decode([path], None, path)
+
+
+def decode_picture(data):
+    """The same for a picture held in memory (a browser's screenshot)."""
+    return _decode(["-"], data, "a picture in memory")
+
+
+def _decode(source, data, what):
+    res = subprocess.run([_convert(), *source, "-alpha", "off", "-depth", "8", "ppm:-"], input=data,
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
     if res.returncode != 0:
-        raise RuntimeError(f"cannot decode {path}: {res.stderr.decode(errors='replace').strip()}")
+        raise RuntimeError(f"cannot decode {what}: {res.stderr.decode(errors='replace').strip()}")
     data = res.stdout
     fields, pos = [], 0
     while len(fields) < 4:  # P6, width, height, maxval, separated by white space
@@ -100,7 +109,7 @@ def load_picture(path):
         fields.append(data[pos:end])
         pos = end
     if fields[0] != b"P6" or fields[3] != b"255":
-        raise RuntimeError(f"unexpected output from convert for {path}: {fields}")
+        raise RuntimeError(f"unexpected output from convert for {what}: {fields}")
     width, height = int(fields[1]), int(fields[2])
     return Image(width, height, data[pos + 1:pos + 1 + width * height * 3])
 

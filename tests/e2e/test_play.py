@@ -40,7 +40,7 @@ def play_solver(game, a):
     game.wait_screen("7 typed into cell (0, 0)",
                      lambda s: L.read_board(s, a, L.PLACED) == board_with({(2, 3): 5, (0, 0): 7}))
     game.click(*L.cell_centre(8, 8))
-    game.x.keypad(3)
+    game.keypad(3)
     on_board = {(2, 3): 5, (0, 0): 7, (8, 8): 3}
     game.wait_screen("keypad 3 typed into cell (8, 8)",
                      lambda s: L.read_board(s, a, L.PLACED) == board_with(on_board) and L.check_grid(s, a.play_bg))
@@ -156,11 +156,11 @@ def play_text_screens(game, a):
     game.click(*L.ABOUT_NAMES_CLICK)
     game.wait_screen("the about screen's counter and picture",
                      lambda s: s.shows(a.love, *L.LOVE_AT) and s.differs(a.menu_bg, (70, 50, 285, 50)))
-    # The first address line opens the web site: the stand-in browser is handed exactly one argument, the address.
+    # The first address line opens the web site: the browser is handed exactly one argument, the address.
     game.click(*L.ABOUT_SITE_CLICK)
-    opened = wait_until("the web site handed to the browser", lambda: read_opened(game), 15)
-    if len(opened) != 2 or opened[0] != "1" or not opened[1].startswith("https://"):
-        raise Failure(f"the browser was started with {opened[1:]} ({opened[0]} arguments), not one web address")
+    opened = wait_until("the web site handed to the browser", game.browser_calls, 15)
+    if len(opened) != 1 or len(opened[0]) != 1 or not opened[0][0].startswith("https://"):
+        raise Failure(f"the browser was started as {opened}, not once with one web address")
     game.click(*L.BACK_CLICK)
     wait_menu(game, a, "the menu after the about screen")
 
@@ -169,11 +169,6 @@ BROWSER = """#!/bin/sh
 # Stands in for the browser: records how many arguments it was given, and each of them on a line.
 printf '%s\\n' "$#" "$@" >> "$(dirname "$0")/opened.txt"
 """
-
-
-def read_opened(game):
-    path = os.path.join(game.shots_dir, "bin", "opened.txt")
-    return open(path).read().splitlines() if os.path.exists(path) else None
 
 
 def run(args, name, body):

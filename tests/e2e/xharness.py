@@ -40,7 +40,46 @@ def fresh_folder(parent, name):
     return folder
 
 
-class Game:
+class Player:
+    """What a test does with the game whatever runs it: screenshots kept and waited for, and drags. A subclass gives
+    shot(), press(), move(), release() and check_running(), and keeps its screenshots in shots_dir."""
+
+    def keep(self, shot, label):
+        """Stores a screenshot of this run; the folder is deleted when the run passes."""
+        self.shot_count += 1
+        label = re.sub(r"[^A-Za-z0-9]+", "-", label).strip("-")[:48]
+        save_png(os.path.join(self.shots_dir, f"{self.shot_count:02d}-{label}.png"), shot)
+
+    def wait_screen(self, what, check, timeout=30):
+        """Takes screenshots until check(shot) passes; keeps the last one either way."""
+        last = {}
+
+        def poll():
+            self.check_running(what)
+            last["shot"] = shot = self.shot()
+            try:
+                return check(shot) or None
+            except Failure as why:
+                last["why"] = why
+                return None
+        try:
+            wait_until(what, poll, timeout)
+        except Failure as timeout_failure:
+            if "shot" in last:
+                self.keep(last["shot"], "FAILED-" + what)
+            why = last.get("why")
+            raise Failure(f"{timeout_failure}" + (f": {why}" if why else "")) from None
+        self.keep(last["shot"], what)
+        return last["shot"]
+
+    def drag(self, start, end, steps=6, button=1):
+        """Presses at start, moves in a few steps to end; the caller releases (so it can look at the drag)."""
+        self.press(*start, button=button)
+        for i in range(1, steps + 1):
+            self.move(start[0] + (end[0] - start[0]) * i // steps, start[1] + (end[1] - start[1]) * i // steps)
+
+
+class Game(Player):
     """The game process in a working folder with a copy of Source/, its window and its screenshots."""
 
     def __init__(self, exe, source_dir, xvfb, shots_dir, copy_source=True, workdir=None, label="game",
@@ -91,40 +130,15 @@ class Game:
             raise Failure(f"the window at {self.origin} does not lie wholly on the screen")
         return self.win
 
+    def check_running(self, what):
+        if self.proc.poll() is not None:
+            raise Failure(f"the game ended with status {self.proc.returncode} while waiting for {what}")
+
     def shot(self, rect=(0, 0, WIDTH, HEIGHT)):
         """The window's drawing area as the screen shows it, or the part `rect` of it (as its own picture)."""
         x, y, w, h = rect
         img = self.x.root.get_image(self.origin[0] + x, self.origin[1] + y, w, h, X.ZPixmap, 0xFFFFFFFF)
         return Shot.from_zpixmap(w, h, img.data, self.x.dpy.display.info.image_byte_order)
-
-    def keep(self, shot, label):
-        """Stores a screenshot of this run; the folder is deleted when the run passes."""
-        self.shot_count += 1
-        label = re.sub(r"[^A-Za-z0-9]+", "-", label).strip("-")[:48]
-        save_png(os.path.join(self.shots_dir, f"{self.shot_count:02d}-{label}.png"), shot)
-
-    def wait_screen(self, what, check, timeout=30):
-        """Takes screenshots until check(shot) passes; keeps the last one either way."""
-        last = {}
-
-        def poll():
-            if self.proc.poll() is not None:
-                raise Failure(f"the game ended with status {self.proc.returncode} while waiting for {what}")
-            last["shot"] = shot = self.shot()
-            try:
-                return check(shot) or None
-            except Failure as why:
-                last["why"] = why
-                return None
-        try:
-            wait_until(what, poll, timeout)
-        except Failure as timeout_failure:
-            if "shot" in last:
-                self.keep(last["shot"], "FAILED-" + what)
-            why = last.get("why")
-            raise Failure(f"{timeout_failure}" + (f": {why}" if why else "")) from None
-        self.keep(last["shot"], what)
-        return last["shot"]
 
     # --- input, in window coordinates ----------------------------------------------------------------------------
     def _abs(self, x, y):
@@ -142,18 +156,28 @@ class Game:
     def release(self, x, y, button=1):
         self.x.xdotool("mousemove", *self._abs(x, y), "mouseup", button)
 
-    def drag(self, start, end, steps=6, button=1):
-        """Presses at start, moves in a few steps to end; the caller releases (so it can look at the drag)."""
-        self.press(*start, button=button)
-        for i in range(1, steps + 1):
-            self.move(start[0] + (end[0] - start[0]) * i // steps, start[1] + (end[1] - start[1]) * i // steps)
-
     def focus(self):
         self.win.set_input_focus(X.RevertToParent, X.CurrentTime)
         self.x.dpy.sync()
 
     def key(self, name):
         self.x.xdotool("key", name)
+
+    def keypad(self, digit):
+        self.x.keypad(digit)
+
+    def browser_calls(self):
+        """The arguments of each start of the stand-in browser (test_play.py puts it first on the game's PATH), or
+        None before the first: it writes the number of its arguments and then each of them on a line."""
+        path = os.path.join(self.shots_dir, "bin", "opened.txt")
+        if not os.path.exists(path):
+            return None
+        lines, calls = open(path).read().splitlines(), []
+        while lines:
+            count = int(lines.pop(0))
+            calls.append(lines[:count])
+            lines = lines[count:]
+        return calls
 
     def close_window(self):
         """What a window manager does on the close button: WM_DELETE_WINDOW through WM_PROTOCOLS."""

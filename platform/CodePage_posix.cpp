@@ -1,4 +1,5 @@
-// GBK on Linux: SDL's converter, which hands the work to the C library's iconv.
+// GBK on Linux and in the page: SDL's converter, which hands the work to the C library's iconv. Emscripten's iconv has
+// no GBK, so in the page a typed character that is not ASCII comes out empty (and the key queue gets "?").
 #include <SDL.h>
 #include "platform/CodePage.h"
 
