@@ -470,26 +470,11 @@ int MatchUnits(Board& s, bool narrow) {
         for (int i = 0; i < n; ++i)
             if (!match.Add(i)) return -1;
         if (n == 1 || !narrow) continue;
-        // next[d]: the digits that d's owner could take instead; free digits end a chain.
-        unsigned next[9], free = 0, own[9];
-        for (int d = 0; d < 9; ++d) {
-            const int i = match.LeftOf(d);
-            if (i < 0) {
-                free |= 1u << d;
-                next[d] = 0;
-            } else {
-                own[i] = 1u << d;
-                next[d] = adj[i] & ~(1u << d);
-            }
-        }
-        for (int k = 0; k < 9; ++k)
-            for (int d = 0; d < 9; ++d)
-                if (next[d] >> k & 1) next[d] |= next[k];
+        unsigned unmatchable[9];
+        match.Unmatchable(n, unmatchable);
         for (int i = 0; i < n; ++i) {
-            const unsigned ends = free | own[i];
-            for (unsigned m = adj[i] & ~own[i] & ~free; m != 0; m &= m - 1) {
+            for (unsigned m = unmatchable[i]; m != 0; m &= m - 1) {
                 const int d = std::countr_zero(m);
-                if (next[d] & ends) continue;
                 const int k = cells[i], band = kCells.band[k];
                 s.cand[band][d] &= ~kCells.bit[k];
                 s.dirty |= Word{1} << (d * 3 + band) | kCellsOf(band);

@@ -19,6 +19,33 @@ public:
     }
     // The left vertex matched to right vertex r, or -1.
     int LeftOf(int r) const { return leftOf_[r]; }
+    // Once left vertices 0..n-1 are all matched: out[l] gets the right vertices that l meets in no matching
+    // of them all. Right vertex r stays possible for l only where the vertex that holds r can move along a
+    // chain of alternatives to a free right vertex or to l's own.
+    void Unmatchable(int n, unsigned out[9]) const {
+        unsigned next[9], free = 0, own[9] = {};  // next[r]: what r's holder could take instead, transitively
+        for (int r = 0; r < 9; ++r) {
+            const int l = leftOf_[r];
+            if (l < 0) {
+                free |= 1u << r;
+                next[r] = 0;
+            } else {
+                own[l] = 1u << r;
+                next[r] = adj_[l] & ~(1u << r);
+            }
+        }
+        for (int k = 0; k < 9; ++k)
+            for (int r = 0; r < 9; ++r)
+                if (next[r] >> k & 1) next[r] |= next[k];
+        for (int l = 0; l < n; ++l) {
+            out[l] = 0;
+            const unsigned ends = free | own[l];
+            for (unsigned m = adj_[l] & ~own[l] & ~free; m != 0; m &= m - 1) {
+                const int r = std::countr_zero(m);
+                if (!(next[r] & ends)) out[l] |= 1u << r;
+            }
+        }
+    }
 
 private:
     bool Augment(int l, unsigned& visited) {

@@ -122,28 +122,9 @@ bool SpareUnits(const State& s, Mask gone[81]) {
         BitMatching match(adj);
         for (int i = 0; i < n; ++i)
             if (!match.Add(i)) return false;
-        // next[d]: the digits that d's owner could take instead; free digits end a chain.
-        unsigned next[9], free = 0, own[9];
-        for (int d = 0; d < 9; ++d) {
-            const int i = match.LeftOf(d);
-            if (i < 0) {
-                free |= 1u << d;
-                next[d] = 0;
-            } else {
-                own[i] = 1u << d;
-                next[d] = adj[i] & ~(1u << d);
-            }
-        }
-        for (int k = 0; k < 9; ++k)
-            for (int d = 0; d < 9; ++d)
-                if (next[d] >> k & 1) next[d] |= next[k];
-        for (int i = 0; i < n; ++i) {
-            const unsigned ends = free | own[i];
-            for (unsigned m = adj[i] & ~own[i] & ~free; m != 0; m &= m - 1) {
-                const int d = std::countr_zero(m);
-                if (!(next[d] & ends)) gone[cells[i]] |= static_cast<Mask>(1u << d);
-            }
-        }
+        unsigned unmatchable[9];
+        match.Unmatchable(n, unmatchable);
+        for (int i = 0; i < n; ++i) gone[cells[i]] |= static_cast<Mask>(unmatchable[i]);
     }
     return true;
 }
