@@ -33,6 +33,13 @@ stage=$build/package/$name
 dist=$build/dist
 rm -rf "$build/package" "$dist" && mkdir -p "$build/package" "$dist"
 cmake --install "$build" --prefix "$stage" --component game
+# emcc's file packager names each build's data with a random UUID (the key of its optional cache in the browser):
+# name it after the data's own hash instead, so that the same files give the same page and new files a new name.
+uuid=$(sha256sum "$stage/kelvora.data" | sed -E 's/^(.{8})(.{4})(.{4})(.{4})(.{12}).*/\1-\2-\3-\4-\5/')
+pattern='"package_uuid":"[0-9a-f-]{36}"'
+[ "$(grep -Eo "$pattern" "$stage/kelvora.js" | wc -l)" -eq 1 ] ||
+  { echo "build.sh: kelvora.js does not name its data once as expected" >&2; exit 1; }
+sed -i -E "s/$pattern/\"package_uuid\":\"$uuid\"/" "$stage/kelvora.js"
 cp -R "$stage/." "$dist/"
 repro_zip "$dist/$name.zip" "$build/package" "$name"
 repro_sums "$dist"
