@@ -1,6 +1,7 @@
 // Completions of a tight board on per-digit band masks: singles, box-line crossings, counting and the least one.
 #include "engine/BandSearch.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "engine/BitMatching.h"
@@ -662,10 +663,14 @@ int Walk(WalkState& w, const Board& b, const int* order, int count, Board& best,
 // puzzles (993 boards at most) never restart, so they never pay for the matching.
 constexpr long kFirstCount = 1024;
 
-int CountLearning(const Board& b, int limit, Board* first, std::uint32_t failed[81], long& nodes) {
+int CountLearning(const Board& b, int limit, Board* first, std::uint32_t failed[81], long& nodes,
+                  long budget = kUnbounded) {
+    const long start = nodes;
     for (long cap = kFirstCount;; cap = cap <= kUnbounded / 2 ? cap * 2 : kUnbounded) {
+        const long left = budget - (nodes - start);
+        if (left <= 0) return kOver;
         Board s = b;
-        Effort counting{0, cap, failed, cap > kFirstCount};
+        Effort counting{0, std::min(cap, left), failed, cap > kFirstCount};
         const int r = CountFrom(s, limit, first, counting, true);
         nodes += counting.nodes;
         if (r != kOver) return r;
@@ -736,48 +741,53 @@ int Count(const Board& b, int limit, Board* first, long& nodes) {
 // count below the others' rounds, restarting it from nothing, was tried: on hard puzzles with one
 // completion the repeated counts cost a fifth more nodes on average and twice as many on the worst.
 // It restarts on its own now, keeping what it learned, and only past a budget they rarely reach.)
-bool Least(const Board& given, const int* order, int count, Board& out, long& nodes) {
+int Least(const Board& given, const int* order, int count, Board& out, long& nodes, long budget) {
     // The board with its consequences drawn; once Ordered's first try is over, its units narrowed
     // by their matchings and its templates checked, and every search after starts from there, so
     // a board whose flaw these show is answered then. Doing that before the first try saved boards
     // (top1465 17,762 boards in place of 27,891, a climbed board without completion 1 in place of
     // 66), but most puzzles are settled by the first try, and the matching made the whole process
     // half as slow again on top1465 (61 ms in place of 39) and a quarter on the 17-digit puzzles.
+    const long start = nodes;
+    auto left = [&] { return budget - (nodes - start); };
     Board b = given;
     ++nodes;
-    if (!Propagate(b)) return false;
+    if (!Propagate(b)) return 0;
     if (Solved(b)) {
         out = b;
-        return true;
+        return 1;
     }
     std::uint32_t failed[81] = {};
     Board s = b, any;
     {
-        Effort first{0, kOrderedFirst, failed};
+        Effort first{0, std::min(kOrderedFirst, left()), failed};
         const int r = Ordered(s, order, count, 0, out, first);
         nodes += first.nodes;
-        if (r != kOver) return r == 1;
+        if (r != kOver) return r;
     }
-    if (!MatchAndPropagate(b) || !EveryDigitFits(b)) return false;
-    const int found = CountLearning(b, 2, &any, failed, nodes);
+    if (!MatchAndPropagate(b) || !EveryDigitFits(b)) return 0;
+    const int found = CountLearning(b, 2, &any, failed, nodes, left());
+    if (found == kOver) return kOver;
     if (found < 2) {
         out = any;
-        return found == 1;
+        return found;
     }
     WalkState walk;
     Board walked = any;
     for (long cap = kFirstBudget;; cap = Grown(cap)) {
+        if (left() <= 0) return kOver;
         s = b;
-        Effort ordered{0, cap, failed};
+        Effort ordered{0, std::min(cap, left()), failed};
         const int r = Ordered(s, order, count, 0, out, ordered);
         nodes += ordered.nodes;
-        if (r != kOver) return r == 1;
-        Effort walking{0, cap <= kUnbounded / kWalkShare ? cap * kWalkShare : kUnbounded, failed};
+        if (r != kOver) return r;
+        if (left() <= 0) return kOver;
+        Effort walking{0, std::min(cap <= kUnbounded / kWalkShare ? cap * kWalkShare : kUnbounded, left()), failed};
         const int w = Walk(walk, b, order, count, walked, walking);
         nodes += walking.nodes;
         if (w == 1) {
             out = walked;
-            return true;
+            return 1;
         }
     }
 }

@@ -39,7 +39,8 @@ Start Begin(const std::uint32_t open[3], const unsigned usedIn[3][9], Board& b);
 int Count(const Board& b, int limit, Board* first, long& nodes);
 
 // The completion that is least in `order` (the open cells, each once), digits compared from the
-// first cell on, into `out`; false when there is none. `nodes` grows by the boards visited.
-bool Least(const Board& b, const int* order, int count, Board& out, long& nodes);
+// first cell on, into `out`: 1, or 0 when there is none, or kOver once it has visited `budget`
+// boards without an answer. `nodes` grows by the boards visited.
+int Least(const Board& b, const int* order, int count, Board& out, long& nodes, long budget);
 
 }  // namespace kelvora::band

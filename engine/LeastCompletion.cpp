@@ -1,6 +1,8 @@
 // The least completion in the fill order for boards with spare digits: budgeted searches of several kinds.
 #include "engine/LeastCompletion.h"
 
+#include <algorithm>
+
 #include "engine/FillState.h"
 
 namespace kelvora {
@@ -261,46 +263,53 @@ bool StartLaidOut(const FillProblem& problem, State& s) {
 // pick the least of several completions, and each of them can lose itself on a board where another
 // is quick. So all run with a budget, and the budget grows fourfold each round until one of them
 // answers: the time spent stays within a small factor of the quickest one's.
-bool LeastCompletion(const FillProblem& problem, const int* order, int count, int digits[81], long& nodes) {
+int LeastCompletion(const FillProblem& problem, const int* order, int count, int digits[81], long& nodes,
+                    long budget) {
     State s;
-    if (!StartLaidOut(problem, s)) return false;
+    if (!StartLaidOut(problem, s)) return 0;
+    const long start = nodes;
+    auto left = [&] { return budget - (nodes - start); };
     std::uint32_t failed[81] = {};
     WalkState walk;
     State walked;  // the completion the walk holds, once the count has found two
     bool walking = false;
     for (long cap = kFirstRound;; cap = Grown(cap)) {
+        if (left() <= 0) return kOver;
         State best;
-        Effort counting{0, cap, failed};
+        Effort counting{0, std::min(cap, left()), failed};
         int found = Count(s, 2, &best, counting);
         nodes += counting.nodes;
         // A board with spare digits whose completions are not found quickly is often one with none.
         if (found == kOver && HasSpareUnit(s)) {
-            Effort probing{0, cap, failed, true};
+            if (left() <= 0) return kOver;
+            Effort probing{0, std::min(cap, left()), failed, true};
             found = Count(s, 2, &best, probing);
             nodes += probing.nodes;
         }
-        if (found == 0) return false;
+        if (found == 0) return 0;
         if (found == 1) {
             Digits(best, digits);
-            return true;
+            return 1;
         }
+        if (left() <= 0) return kOver;
         State least;
-        Effort ordered{0, cap, failed};
+        Effort ordered{0, std::min(cap, left()), failed};
         const int r = Ordered(s, order, count, 0, least, ordered);
         nodes += ordered.nodes;
-        if (r == 0) return false;
+        if (r == 0) return 0;
         if (r == 1) {
             Digits(least, digits);
-            return true;
+            return 1;
         }
         if (found == 2) {
+            if (left() <= 0) return kOver;
             if (!walking) walked = best, walking = true;
-            Effort steps{0, cap <= kUnbounded / kWalkShare ? cap * kWalkShare : kUnbounded, failed};
+            Effort steps{0, std::min(cap <= kUnbounded / kWalkShare ? cap * kWalkShare : kUnbounded, left()), failed};
             const int w = Walk(walk, s, order, count, walked, steps);
             nodes += steps.nodes;
             if (w == 1) {
                 Digits(walked, digits);
-                return true;
+                return 1;
             }
         }
     }

@@ -14,9 +14,11 @@ struct FillProblem {
 };
 
 // The completion that is least when compared digit by digit in `order` (the open cells, each once),
-// into digits[k]; false when there is none. Meant for boards whose units may have spare digits;
-// SolveSudoku gives boards without them to the band search. `nodes` grows by the boards the searches visited.
-bool LeastCompletion(const FillProblem& problem, const int* order, int count, int digits[81], long& nodes);
+// into digits[k]: 1, or 0 when there is none, or -1 once the searches have visited `budget` boards
+// without an answer. Meant for boards whose units may have spare digits; SolveSudoku gives boards
+// without them to the band search. `nodes` grows by the boards the searches visited.
+int LeastCompletion(const FillProblem& problem, const int* order, int count, int digits[81], long& nodes,
+                    long budget);
 
 // The problem's completions counted up to `limit`; `nodes` grows by the boards the searches visited.
 int CountFill(const FillProblem& problem, int limit, long& nodes);

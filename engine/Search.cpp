@@ -2,7 +2,9 @@
 #include <cstdint>
 
 #include "engine/BandSearch.h"
+#include "engine/ClauseSearch.h"
 #include "engine/LeastCompletion.h"
+#include "engine/SearchKit.h"
 #include "engine/Sudoku.h"
 
 void Sudoku::InitDfs() {
@@ -105,6 +107,15 @@ void Prepare(const Sudoku& s, Prepared& p) {
         if (s.count_max[k] >= 0) p.order[next[s.count_max[k]]++] = k;
 }
 
+// Boards the band search and the general search may visit before the clause search takes over. The
+// band search visits a board in well under a microsecond and answers almost every board within a few
+// hundred; past 1,500 it has lost itself below a wrong guess (a 22-digit board without completion
+// went on to 13,358 boards, 12 ms; the clause search refutes it in 20 µs), while the clause search's
+// boards cost ten times as much, so it would be slower on the forum-hardest puzzles (up to 994 band
+// boards). The general search's boards cost tens of microseconds each.
+constexpr long kBandBudget = 1500;
+constexpr long kGeneralBudget = 256;
+
 // The fill problem of a board that the band search does not take.
 void General(const Sudoku& s, const Prepared& p, FillProblem& problem) {
     for (int k = 0; k < 81; ++k) {
@@ -147,22 +158,26 @@ bool kelvora::SolveCounted(const Sudoku& s, Sudoku& result, long& nodes) {
     Prepare(result, p);
     int digits[81];
     band::Board board;
+    FillProblem problem;
+    int answer = kOver;
     switch (Route(p, board)) {
     case band::Start::kNone:
         return false;
     case band::Start::kTight: {
         band::Board least;
-        if (!band::Least(board, p.order, p.count, least, nodes)) return false;
-        for (int k = 0; k < 81; ++k) digits[k] = least.digit[k];
+        answer = band::Least(board, p.order, p.count, least, nodes, kBandBudget);
+        if (answer == 1)
+            for (int k = 0; k < 81; ++k) digits[k] = least.digit[k];
+        if (answer == kOver) General(result, p, problem);
         break;
     }
-    case band::Start::kNotTight: {
-        FillProblem problem;
+    case band::Start::kNotTight:
         General(result, p, problem);
-        if (!LeastCompletion(problem, p.order, p.count, digits, nodes)) return false;
+        answer = LeastCompletion(problem, p.order, p.count, digits, nodes, kGeneralBudget);
         break;
     }
-    }
+    if (answer == kOver) answer = LeastByClauses(problem, p.order, p.count, digits, nodes);
+    if (answer == 0) return false;
     for (int i = 0; i < p.count; ++i) {
         const int k = p.order[i], d = digits[k];
         const int row = k / 9, col = k % 9;

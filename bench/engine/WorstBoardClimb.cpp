@@ -1,12 +1,15 @@
-// A hill climb for the boards that make the solver visit the most boards, family by family (run by hand).
+// A hill climb for the boards that the solver takes longest on, family by family (run by hand).
 //
 //   worst_board_climb FAMILY CPU_SECONDS SEED [OUT]   climbs; the 20 worst boards go to OUT (else stdout),
 //                                                     rewritten every two CPU minutes as the climb goes
 //   worst_board_climb --count FILE...                 boards visited and microseconds for each board of FILE
 //
 // A climb starts from a random board of its family, changes it (adds, removes, moves or changes a
-// digit; types a digit over another; flips a flag) and keeps the change when the solver visits at
-// least as many boards as before; after a long run without a gain it starts again from a new board.
+// digit; types a digit over another; flips a flag) and keeps the change when the solver takes at
+// least as long as before (best of three runs); after a long run without a gain it starts again from
+// a new board. Time, not boards visited, is climbed: the searches' boards differ in cost tenfold,
+// and a climb by boards visited pushed the band search to its budget, where the clause search takes
+// over, rather than towards the boards that are slowest.
 // Each output line is a board, the boards SolveCounted visits, and its best time of five in
 // microseconds, so the file reads as a puzzle set too (lines starting with # are comments).
 #include <unistd.h>
@@ -213,9 +216,9 @@ long Nodes(const Sudoku& s) {
     return nodes;
 }
 
-double BestMicros(const Sudoku& s) {
+double BestMicros(const Sudoku& s, int runs = 5) {
     double best = 1e300;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < runs; ++i) {
         Sudoku out;
         const auto t0 = std::chrono::steady_clock::now();
         SolveSudoku(s, out);
@@ -229,6 +232,7 @@ double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 struct Found {
     Sudoku board;
     long nodes;
+    double micros;  // best of three, as climbed
 };
 
 void Report(const Family& family, double seconds, unsigned long seed, long starts, long evaluated,
@@ -253,14 +257,18 @@ void Climb(const Family& family, double seconds, unsigned long seed,
     constexpr std::size_t kKept = 20;
     constexpr int kPatience = 400;  // changes without a gain before a fresh start
     constexpr double kSaveEvery = 120;  // CPU seconds
-    const auto keep = [&](const Sudoku& s, long nodes) {
+    const auto keep = [&](const Sudoku& s, double micros) {
         const std::string text = kelvora::BoardText(s) + FlagText(s);
         for (const Found& f : worst)
             if (kelvora::BoardText(f.board) + FlagText(f.board) == text) return;
-        if (worst.size() == kKept && nodes <= worst.back().nodes) return;
+        if (worst.size() == kKept && micros <= worst.back().micros) return;
         if (worst.size() == kKept) worst.pop_back();
-        worst.push_back({s, nodes});
-        std::sort(worst.begin(), worst.end(), [](const Found& a, const Found& b) { return a.nodes > b.nodes; });
+        worst.push_back({s, Nodes(s), micros});
+        std::sort(worst.begin(), worst.end(), [](const Found& a, const Found& b) { return a.micros > b.micros; });
+    };
+    const auto cost = [](const Sudoku& s) {
+        Nodes(s);  // under the alarm, so that a board the solver stalls on is written out
+        return BestMicros(s, 3);
     };
     const double begin = CpuSeconds(), end = begin + seconds;
     double nextSave = begin + kSaveEvery;
@@ -273,19 +281,19 @@ void Climb(const Family& family, double seconds, unsigned long seed,
         Sudoku cur = family.start(rng);
         if (!family.member(cur)) continue;
         ++starts;
-        long curNodes = Nodes(cur);
-        keep(cur, curNodes);
+        double curCost = cost(cur);
+        keep(cur, curCost);
         for (int stale = 0; stale < kPatience && CpuSeconds() < end; ++stale) {
             Sudoku next = family.change(cur, rng);
             if (Pick(rng, 3) == 0) next = family.change(next, rng);
             if (!family.member(next)) continue;
-            const long n = Nodes(next);
+            const double c = cost(next);
             ++evaluated;
-            keep(next, n);
-            if (n >= curNodes) {
-                if (n > curNodes) stale = 0;
+            keep(next, c);
+            if (c >= curCost) {
+                if (c > curCost * 1.05) stale = 0;  // a gain beyond the noise of timing
                 cur = next;
-                curNodes = n;
+                curCost = c;
             }
         }
         if (CpuSeconds() >= nextSave) {

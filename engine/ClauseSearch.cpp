@@ -1,0 +1,502 @@
+// The least completion by clause learning: two watched literals, first-UIP clauses, activities and restarts.
+#include "engine/ClauseSearch.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/FillState.h"
+
+namespace kelvora {
+namespace {
+
+// Variable k * 9 + d says that open cell k holds digit d + 1; more variables (selectors) may follow.
+// Literal 2v is the variable, 2v + 1 its negation.
+constexpr int kCellVars = 729;
+constexpr int Pos(int v) { return 2 * v; }
+constexpr int Neg(int v) { return 2 * v + 1; }
+constexpr int VarOf(int lit) { return lit >> 1; }
+
+// Conflicts between restarts are this many times the Luby sequence (1, 1, 2, 1, 1, 2, 4, ...).
+constexpr long kRestartUnit = 64;
+
+// Conflicts each question of the walk spends deciding cells in the fill order, digits from the
+// least, before the activities choose: the completions found then are mostly the least ones, and
+// the walk asks a question or two a cell (the climb's worst board with several completions took 958
+// boards, 1.9 ms, choosing by activity alone; 159, 0.13 ms, this way). Following the order without
+// end took a hand-written-flag board from 4,696 boards to 130,101; 64 conflicts left the nearly
+// empty boards at 449 boards at most, 256 at 394.
+constexpr long kFollowConflicts = 256;
+
+long Luby(long i) {
+    long size = 1, seq = 0;
+    while (size < i + 1) size = 2 * size + 1, ++seq;
+    while (size - 1 != i) {
+        size = (size - 1) >> 1;
+        --seq;
+        i %= size;
+    }
+    return long{1} << seq;
+}
+
+// The clauses of a fill problem: each open cell takes one of its digits, no two cells of a unit take
+// the same digit, and a unit with exactly as many digits as open cells takes each of them. "At most
+// one" is not written out as clauses: a placement takes the digit from the cell's peers and the
+// cell's other digits directly, and such a literal's reason is the placement alone.
+class Clauses {
+public:
+    explicit Clauses(const FillProblem& problem);
+
+    // Whether some completion makes every literal of `assume` true; if so, its digits are kept for
+    // Model. Every search ends back at the facts (level 0).
+    bool Solve(const std::vector<int>& assume, long& nodes);
+    void Model(int digits[81]) const;
+
+    // Adds a fact (a literal true in every completion still wanted), or a clause, at level 0.
+    void Fix(int lit);
+    void Add(const std::vector<int>& lits);
+    int NewVar();
+    // Decisions follow `order` (cells, digits from the least) when set, else the activities.
+    void FollowOrder(const int* order, int count) { order_ = order, count_ = count; }
+    bool Possible(int lit) const { return Value(lit) != -1; }  // at level 0
+    bool Known(int lit) const { return Value(lit) == 1; }       // at level 0
+
+private:
+    int Value(int lit) const { return (lit & 1) ? -value_[VarOf(lit)] : value_[VarOf(lit)]; }
+    int Level() const { return static_cast<int>(limits_.size()); }
+    void Assign(int lit, int reason);
+    void Count(int v, int gone, int by);
+    bool Exclude(int v, int because);
+    bool Propagate();
+    int Analyze(std::vector<int>& learnt);
+    void Backtrack(int level);
+    int Store(const std::vector<int>& lits);
+    int Attach(const std::vector<int>& lits);
+    bool Counted(int v);
+    int PickBranch(bool inOrder) const;
+    void Bump(int v);
+
+    bool ok_ = true;
+    // "At least one" is counted rather than watched: the digits a cell has left, the places a
+    // needed digit has left in a unit, and the clause that says each (-1 where none is needed).
+    int left_[81] = {};
+    int places_[27][9] = {};
+    int cellClause_[81];
+    int unitClause_[27][9];
+    bool filled_[81] = {};
+    std::vector<std::int8_t> value_;  // per variable: 1 true, -1 false, 0 unassigned
+    std::vector<int> level_;
+    std::vector<int> reason_;  // -1: decision or fact; >= 0: a clause; <= -2: the placement -2 - reason
+    std::vector<double> activity_;
+    std::vector<std::uint8_t> seen_;
+    std::vector<std::vector<int>> watches_;  // per literal: the clauses watching it
+    std::vector<int> lits_, start_, size_;   // clause c is lits_[start_[c]], size_[c] literals; c[0], c[1] watched
+    std::vector<int> trail_, limits_;
+    std::size_t head_ = 0;
+    std::vector<int> conflict_, learnt_, kept_;
+    double bump_ = 1;
+    int model_[81] = {};
+    const int* order_ = nullptr;
+    int count_ = 0;
+};
+
+Clauses::Clauses(const FillProblem& problem)
+    : value_(kCellVars, -1), level_(kCellVars, 0), reason_(kCellVars, -1), activity_(kCellVars, 0),
+      seen_(kCellVars, 0), watches_(2 * kCellVars) {
+    std::vector<int> facts, lits;
+    // A clause of one literal is a fact, an empty one leaves the problem without completion.
+    auto add = [&]() -> int {
+        if (lits.empty()) ok_ = false;
+        if (lits.size() == 1) facts.push_back(lits[0]);
+        return Store(lits);
+    };
+    for (int k = 0; k < 81; ++k) {
+        cellClause_[k] = -1;
+        if (!problem.open[k]) continue;
+        lits.clear();
+        for (int d = 0; d < 9; ++d)
+            if (problem.allowed[k] >> d & 1) {
+                value_[k * 9 + d] = 0;
+                lits.push_back(Pos(k * 9 + d));
+            }
+        left_[k] = static_cast<int>(lits.size());
+        cellClause_[k] = add();
+    }
+    for (int u = 0; u < 27; ++u) {
+        int cells = 0;
+        unsigned digits = 0;
+        for (int d = 0; d < 9; ++d) unitClause_[u][d] = -1;
+        for (int k : kUnitCells.at[u])
+            if (problem.open[k]) ++cells, digits |= problem.allowed[k];
+        if (Bits(digits & 0x1FF) != cells) continue;  // spare digits: none of them is needed
+        for (int d = 0; d < 9; ++d) {
+            if (!(digits >> d & 1)) continue;
+            lits.clear();
+            for (int k : kUnitCells.at[u])
+                if (problem.open[k] && (problem.allowed[k] >> d & 1)) lits.push_back(Pos(k * 9 + d));
+            places_[u][d] = static_cast<int>(lits.size());
+            unitClause_[u][d] = add();
+        }
+    }
+    for (int lit : facts) {
+        if (Value(lit) == -1) ok_ = false;
+        if (Value(lit) == 0) Assign(lit, -1);
+    }
+    if (ok_ && !Propagate()) ok_ = false;
+}
+
+int Clauses::NewVar() {
+    const int v = static_cast<int>(value_.size());
+    value_.push_back(0);
+    level_.push_back(0);
+    reason_.push_back(-1);
+    activity_.push_back(0);
+    seen_.push_back(0);
+    watches_.resize(watches_.size() + 2);
+    return v;
+}
+
+int Clauses::Store(const std::vector<int>& lits) {
+    const int c = static_cast<int>(start_.size());
+    start_.push_back(static_cast<int>(lits_.size()));
+    size_.push_back(static_cast<int>(lits.size()));
+    lits_.insert(lits_.end(), lits.begin(), lits.end());
+    return c;
+}
+
+int Clauses::Attach(const std::vector<int>& lits) {
+    const int c = Store(lits);
+    watches_[lits[0]].push_back(c);
+    watches_[lits[1]].push_back(c);
+    return c;
+}
+
+void Clauses::Assign(int lit, int reason) {
+    const int v = VarOf(lit);
+    value_[v] = (lit & 1) ? -1 : 1;
+    level_[v] = Level();
+    reason_[v] = reason;
+    trail_.push_back(lit);
+    if (v < kCellVars) Count(v, lit & 1, -1);
+}
+
+void Clauses::Count(int v, int gone, int by) {
+    const int k = v / 9, d = v % 9;
+    if (!gone) {
+        filled_[k] = by < 0;
+        return;
+    }
+    left_[k] += by;
+    for (int u : fill::kUnits.of[k]) places_[u][d] += by;
+}
+
+// The counted clauses of variable v, just gone false: a cell or a needed digit of a unit with no
+// place left is a conflict, one with a single place left puts it there.
+bool Clauses::Counted(int v) {
+    const int k = v / 9, d = v % 9;
+    auto check = [&](int c, int n) {
+        if (c < 0 || n > 1) return true;
+        if (n == 0) {
+            conflict_.assign(&lits_[start_[c]], &lits_[start_[c]] + size_[c]);
+            return false;
+        }
+        for (int t = 0; t < size_[c]; ++t) {
+            const int lit = lits_[start_[c] + t];
+            if (value_[VarOf(lit)] == 0) Assign(lit, c);
+        }
+        return true;
+    };
+    if (!check(cellClause_[k], left_[k])) return false;
+    for (int u : fill::kUnits.of[k])
+        if (!check(unitClause_[u][d], places_[u][d])) return false;
+    return true;
+}
+
+// Variable v goes false because the placement `because` (a true literal) rules it out.
+bool Clauses::Exclude(int v, int because) {
+    if (value_[v] == -1) return true;
+    if (value_[v] == 1) {
+        conflict_.assign({Neg(v), because ^ 1});
+        return false;
+    }
+    Assign(Neg(v), -2 - (because ^ 1));
+    return true;
+}
+
+bool Clauses::Propagate() {
+    while (head_ < trail_.size()) {
+        const int p = trail_[head_++];
+        const int v = VarOf(p);
+        if (!(p & 1) && v < kCellVars) {
+            const int k = v / 9, d = v % 9;
+            for (int e = 0; e < 9; ++e)
+                if (e != d && !Exclude(k * 9 + e, p)) return false;
+            for (int q : fill::kUnits.peers[k])
+                if (!Exclude(q * 9 + d, p)) return false;
+        } else if (v < kCellVars && !Counted(v)) {
+            return false;
+        }
+        const int falseLit = p ^ 1;
+        std::vector<int>& ws = watches_[falseLit];
+        std::size_t i = 0, j = 0;
+        while (i < ws.size()) {
+            const int c = ws[i++];
+            int* l = &lits_[start_[c]];
+            if (l[0] == falseLit) std::swap(l[0], l[1]);
+            if (Value(l[0]) == 1) {
+                ws[j++] = c;
+                continue;
+            }
+            bool moved = false;
+            for (int t = 2; t < size_[c] && !moved; ++t)
+                if (Value(l[t]) != -1) {
+                    std::swap(l[1], l[t]);
+                    watches_[l[1]].push_back(c);
+                    moved = true;
+                }
+            if (moved) continue;
+            ws[j++] = c;
+            if (Value(l[0]) == -1) {
+                conflict_.assign(l, l + size_[c]);
+                while (i < ws.size()) ws[j++] = ws[i++];
+                ws.resize(j);
+                return false;
+            }
+            Assign(l[0], c);
+        }
+        ws.resize(j);
+    }
+    return true;
+}
+
+void Clauses::Bump(int v) {
+    if ((activity_[v] += bump_) > 1e100) {
+        for (double& a : activity_) a *= 1e-100;
+        bump_ *= 1e-100;
+    }
+}
+
+// The first-UIP clause of the conflict into `learnt`, its asserting literal first and a literal of
+// the level to go back to second; returns that level.
+int Clauses::Analyze(std::vector<int>& learnt) {
+    learnt.assign(1, 0);
+    int open = 0;
+    auto see = [&](int q) {
+        const int v = VarOf(q);
+        if (seen_[v] || level_[v] == 0) return;
+        seen_[v] = 1;
+        Bump(v);
+        if (level_[v] == Level()) ++open;
+        else learnt.push_back(q);
+    };
+    for (int q : conflict_) see(q);
+    std::size_t index = trail_.size();
+    int p;
+    for (;;) {
+        while (!seen_[VarOf(trail_[--index])]) {}
+        p = trail_[index];
+        const int v = VarOf(p);
+        seen_[v] = 0;
+        if (--open == 0) break;
+        const int r = reason_[v];
+        if (r >= 0) {
+            const int* l = &lits_[start_[r]];
+            for (int t = 0; t < size_[r]; ++t)
+                if (VarOf(l[t]) != v) see(l[t]);
+        } else {
+            see(-2 - r);
+        }
+    }
+    learnt[0] = p ^ 1;
+    // A literal goes when its own reason is made of literals of the clause (or facts): the clause
+    // implies it anyway, and shorter clauses are checked more cheaply.
+    kept_.assign(learnt.begin(), learnt.end());
+    std::size_t n = 1;
+    for (std::size_t t = 1; t < kept_.size(); ++t) {
+        const int v = VarOf(kept_[t]), r = reason_[v];
+        bool needed = r == -1;
+        auto needs = [&](int q) { return VarOf(q) != v && !seen_[VarOf(q)] && level_[VarOf(q)] > 0; };
+        if (r >= 0) {
+            for (int i = 0; i < size_[r] && !needed; ++i) needed = needs(lits_[start_[r] + i]);
+        } else if (r < -1) {
+            needed = needs(-2 - r);
+        }
+        if (needed) learnt[n++] = kept_[t];
+    }
+    learnt.resize(n);
+    for (std::size_t t = 1; t < kept_.size(); ++t) seen_[VarOf(kept_[t])] = 0;
+    int back = 0;
+    std::size_t at = 1;
+    for (std::size_t t = 1; t < learnt.size(); ++t) {
+        const int v = VarOf(learnt[t]);
+        if (level_[v] > back) back = level_[v], at = t;
+    }
+    if (learnt.size() > 1) std::swap(learnt[1], learnt[at]);
+    return back;
+}
+
+void Clauses::Backtrack(int level) {
+    if (Level() <= level) return;
+    const std::size_t keep = static_cast<std::size_t>(limits_[level]);
+    for (std::size_t t = trail_.size(); t > keep; --t) {
+        const int lit = trail_[t - 1], v = VarOf(lit);
+        value_[v] = 0;
+        if (v < kCellVars) Count(v, lit & 1, 1);
+    }
+    trail_.resize(keep);
+    limits_.resize(level);
+    head_ = keep;
+}
+
+// The most active open digit, ties going to the cell with the fewest digits left.
+int Clauses::PickBranch(bool inOrder) const {
+    if (inOrder) {
+        for (int i = 0; i < count_; ++i) {
+            const int k = order_[i];
+            if (filled_[k]) continue;
+            for (int v = k * 9; v < k * 9 + 9; ++v)
+                if (value_[v] == 0) return v;
+        }
+        return -1;
+    }
+    int best = -1, bestLeft = 10;
+    double bestActivity = -1;
+    for (int k = 0; k < 81; ++k) {
+        if (filled_[k] || left_[k] == 0) continue;
+        for (int v = k * 9; v < k * 9 + 9; ++v)
+            if (value_[v] == 0 && (activity_[v] > bestActivity || (activity_[v] == bestActivity && left_[k] < bestLeft)))
+                best = v, bestLeft = left_[k], bestActivity = activity_[v];
+    }
+    return best;
+}
+
+bool Clauses::Solve(const std::vector<int>& assume, long& nodes) {
+    Backtrack(0);
+    if (!ok_) return false;
+    long conflicts = 0, restarts = 0, limit = Luby(0) * kRestartUnit, all = 0;
+    for (;;) {
+        if (!Propagate()) {
+            ++nodes;
+            ++conflicts;
+            ++all;
+            if (Level() == 0) {
+                ok_ = false;
+                return false;
+            }
+            Backtrack(Analyze(learnt_));
+            if (learnt_.size() == 1) Assign(learnt_[0], -1);
+            else Assign(learnt_[0], Attach(learnt_));
+            bump_ /= 0.95;
+            continue;
+        }
+        if (conflicts >= limit) {
+            Backtrack(0);
+            conflicts = 0;
+            limit = Luby(++restarts) * kRestartUnit;
+        }
+        int next = -1;
+        while (next < 0 && Level() < static_cast<int>(assume.size())) {
+            const int a = assume[static_cast<std::size_t>(Level())];
+            if (Value(a) == -1) {
+                Backtrack(0);
+                return false;
+            }
+            if (Value(a) == 1) limits_.push_back(static_cast<int>(trail_.size()));
+            else next = a;
+        }
+        if (next < 0) {
+            const int v = PickBranch(order_ && all < kFollowConflicts);
+            if (v < 0) {
+                for (int k = 0; k < 81; ++k) {
+                    model_[k] = 0;
+                    for (int d = 0; d < 9; ++d)
+                        if (value_[k * 9 + d] == 1) model_[k] = d + 1;
+                }
+                Backtrack(0);
+                return true;
+            }
+            next = Pos(v);
+        }
+        ++nodes;
+        limits_.push_back(static_cast<int>(trail_.size()));
+        Assign(next, -1);
+    }
+}
+
+void Clauses::Model(int digits[81]) const {
+    for (int k = 0; k < 81; ++k) digits[k] = model_[k];
+}
+
+void Clauses::Fix(int lit) {
+    Backtrack(0);
+    if (!ok_ || Value(lit) == 1) return;
+    if (Value(lit) == -1) {
+        ok_ = false;
+        return;
+    }
+    Assign(lit, -1);
+    if (!Propagate()) ok_ = false;
+}
+
+void Clauses::Add(const std::vector<int>& lits) {
+    Backtrack(0);
+    Attach(lits);
+}
+
+// Whether `a` comes before `b` in the fill order, compared digit by digit.
+bool Before(const int a[81], const int b[81], const int* order, int count) {
+    for (int i = 0; i < count; ++i)
+        if (a[order[i]] != b[order[i]]) return a[order[i]] < b[order[i]];
+    return false;
+}
+
+}  // namespace
+
+// A completion first; then a second one, or the proof that it is the only one (a selector switches
+// on a clause that only completions differing from it satisfy). With several, the fill order is
+// walked: each cell asks whether a completion agreeing with the cells before it takes a digit below
+// the best one's; once none does, the cell's digit becomes a fact. Every question is one search,
+// and what one learns serves the next.
+bool LeastByClauses(const FillProblem& problem, const int* order, int count, int digits[81], long& nodes) {
+    Clauses clauses(problem);
+    std::vector<int> assume;
+    if (!clauses.Solve(assume, nodes)) return false;
+    int best[81], other[81];
+    clauses.Model(best);
+    const int selector = clauses.NewVar();
+    std::vector<int> differ{Neg(selector)};
+    for (int i = 0; i < count; ++i) {
+        const int v = order[i] * 9 + best[order[i]] - 1;
+        if (!clauses.Known(Pos(v))) differ.push_back(Neg(v));
+    }
+    bool several = false;
+    if (differ.size() > 1) {
+        clauses.Add(differ);
+        assume.assign(1, Pos(selector));
+        several = clauses.Solve(assume, nodes);
+        clauses.Fix(Neg(selector));
+    }
+    if (several) {
+        clauses.Model(other);
+        if (Before(other, best, order, count)) std::swap(best, other);
+        clauses.FollowOrder(order, count);
+        for (int i = 0; i < count; ++i) {
+            const int k = order[i];
+            for (;;) {
+                bool lower = false;
+                for (int d = 0; d < best[k] - 1; ++d) lower |= clauses.Possible(Pos(k * 9 + d));
+                if (!lower) break;
+                assume.clear();
+                for (int d = best[k] - 1; d < 9; ++d)
+                    if (clauses.Possible(Pos(k * 9 + d))) assume.push_back(Neg(k * 9 + d));
+                if (!clauses.Solve(assume, nodes)) break;
+                clauses.Model(best);
+            }
+            clauses.Fix(Pos(k * 9 + best[k] - 1));
+        }
+    }
+    for (int k = 0; k < 81; ++k) digits[k] = best[k];
+    return true;
+}
+
+}  // namespace kelvora
