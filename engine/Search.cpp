@@ -152,6 +152,10 @@ bool SolveSudoku(Sudoku s, Sudoku& result) {
 }
 
 bool kelvora::SolveCounted(const Sudoku& s, Sudoku& result, long& nodes) {
+    return SolveWithBudgets(s, result, nodes, kBandBudget, kGeneralBudget);
+}
+
+bool kelvora::SolveWithBudgets(const Sudoku& s, Sudoku& result, long& nodes, long bandBudget, long generalBudget) {
     result = s;
     result.InitDfs();
     Prepared p;
@@ -165,7 +169,7 @@ bool kelvora::SolveCounted(const Sudoku& s, Sudoku& result, long& nodes) {
         return false;
     case band::Start::kTight: {
         band::Board least;
-        answer = band::Least(board, p.order, p.count, least, nodes, kBandBudget);
+        answer = band::Least(board, p.order, p.count, least, nodes, bandBudget);
         if (answer == 1)
             for (int k = 0; k < 81; ++k) digits[k] = least.digit[k];
         if (answer == kOver) General(result, p, problem);
@@ -173,7 +177,7 @@ bool kelvora::SolveCounted(const Sudoku& s, Sudoku& result, long& nodes) {
     }
     case band::Start::kNotTight:
         General(result, p, problem);
-        answer = LeastCompletion(problem, p.order, p.count, digits, nodes, kGeneralBudget);
+        answer = LeastCompletion(problem, p.order, p.count, digits, nodes, generalBudget);
         break;
     }
     if (answer == kOver) answer = LeastByClauses(problem, p.order, p.count, digits, nodes);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EngineTestKit.h"
+#include "engine/LeastCompletion.h"
 #include "engine/Sudoku.h"
 
 namespace {
@@ -23,9 +24,12 @@ Sudoku SolveBothWays(const Sudoku& board, bool expected) {
     Sudoku plain = board;
     plain.InitDfs();
     EXPECT_EQ(plain.Dfs(), expected);
-    Sudoku fast;
+    Sudoku fast, clausal;
     EXPECT_EQ(SolveSudoku(board, fast), expected);
     EXPECT_TRUE(SameBoard(plain, fast));
+    long nodes = 0;  // the clause search alone
+    EXPECT_EQ(kelvora::SolveWithBudgets(board, clausal, nodes, 0, 0), expected);
+    EXPECT_TRUE(SameBoard(plain, clausal));
     return fast;
 }
 

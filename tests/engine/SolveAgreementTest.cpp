@@ -7,6 +7,7 @@
 #include <string>
 
 #include "EngineTestKit.h"
+#include "engine/LeastCompletion.h"
 #include "engine/Sudoku.h"
 
 namespace {
@@ -39,8 +40,12 @@ void Compare(const Sudoku& board, Tally& tally, const std::string& what) {
         ++tally.skipped;
         return;
     }
-    Sudoku fast;
+    Sudoku fast, clausal;
     const bool fastOk = SolveSudoku(board, fast);
+    // The clause search alone, which SolveSudoku reaches only on the boards the others lose themselves on.
+    long nodes = 0;
+    ASSERT_EQ(kelvora::SolveWithBudgets(board, clausal, nodes, 0, 0), fastOk) << what << " (clauses): " << enginetest::Digits(board);
+    ASSERT_TRUE(SameBoard(clausal, fast)) << what << " (clauses): " << enginetest::Digits(board);
     if (plainFinished) {
         ASSERT_EQ(plainOk, fastOk) << what << ": " << enginetest::Digits(board);
         ASSERT_TRUE(SameBoard(plain, fast)) << what << ": " << enginetest::Digits(board);

@@ -78,13 +78,12 @@ const Hard kHardest[] = {
     // one question of the walk running past a thousand boards
     {"several", "000001000400072000000000200000000000360000050000020000000000000000000006010800000", true, 9600},
     // the worst of a climb of four CPU minutes from sparse boards without completion: 13,358 boards,
-    // 12-16 ms, still over budget (the count restarts three times before it refutes it; without
-    // restarts it takes 6,065)
-    {"no completion", "000081000000000000200900030000106000090000070800400500000003140006000000010060000", false, 40100},
+    // 12-16 ms, before the clause search took over past the band search's budget; now 1,510: the band search's
+    // budget and the clause search's 10
+    {"no completion", "000081000000000000200900030000106000090000070800400500000003140006000000010060000", false, 4530},
     // the worst of a climb of two and a half CPU minutes from boards typed over, as its digits read:
-    // 21,170 boards, 7-12 ms, over budget (one question of the walk takes 9,759 boards to find a
-    // completion)
-    {"typed over", "000000005000000000500010408200600080070000050800000000600003000012000040004006000", true, 63600},
+    // 21,170 boards, 7-12 ms (one question of the walk took 9,759 boards to find a completion); now 1,591
+    {"typed over", "000000005000000000500010408200600080070000050800000000600003000012000040004006000", true, 4800},
     // flags cleared by hand, so units have spare digits and the general search answers: 178
     {"flags cleared", "000003000000000000000005000000000000030200000000900000060000000080140000040009000", true, 550, true},
 };
@@ -131,6 +130,7 @@ struct FlagBoard {
     const char* cells;
     const char* flags;   // rows, columns, boxes (81 each); digits 1-9
     const char* answer;  // the least completion, as the solvers before this one found it in seconds; null: none
+    long budget = 200;   // boards visited
 };
 
 const FlagBoard kFlagBoards[] = {
@@ -151,6 +151,13 @@ const FlagBoard kFlagBoards[] = {
      "000000000100000001000000001000001010000000000000000001000000000000000000000000000"
      "000001001010000000000010000001000000000001001000000000000000000000000010000000000",
      "349258716695137284278246935323615478754389162861472359187594623422763891963221547"},
+    // no completion, as a SAT solver proves in a moment; the general search ran for minutes, and
+    // takes its budget now before the clause search refutes it in 9,907: 10,163 in all
+    {"000000070077020000700007020060000250500008065760050030000000030060570000000008000",
+     "000000100000000100000000100010011000000011000001000110001000000000001100000000010"
+     "000000100000000100000000000000000000000010100000000110010000000000001010000010000"
+     "000000100000000100000000100000010100000010000001011000000000000000010010000000000",
+     nullptr, 30500},
     {"009200000390000080000200005303600000000009000000000000000000000020000000063200000",
      "010000001001000000000010000000001000000000001000000000000000000000010000001001000"
      "001000000100000001000000001000001010000000000000000001000000000000000000000000000"
@@ -181,7 +188,7 @@ TEST(SolverEffort, HandWrittenFlagsAreAnsweredWithinBudget) {
         Sudoku out;
         long nodes = 0;
         ASSERT_EQ(kelvora::SolveCounted(board, out, nodes), f.answer != nullptr);
-        EXPECT_LE(nodes, 200);
+        EXPECT_LE(nodes, f.budget);
         if (f.answer) { EXPECT_EQ(enginetest::Digits(out), f.answer); }
     }
 }
