@@ -1,6 +1,7 @@
 // The least completion by clause learning: two watched literals, first-UIP clauses, activities and restarts.
 #include "engine/ClauseSearch.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -19,6 +20,10 @@ constexpr int VarOf(int lit) { return lit >> 1; }
 
 // Conflicts between restarts are this many times the Luby sequence (1, 1, 2, 1, 1, 2, 4, ...).
 constexpr long kRestartUnit = 64;
+
+// Learned clauses kept before the first clean-up, and how many more after each.
+constexpr int kFirstKept = 300;
+constexpr int kKeptGrowth = 300;
 
 // Conflicts each question of the walk spends deciding cells in the fill order, digits from the
 // least, before the activities choose: the completions found then are mostly the least ones, and
@@ -72,6 +77,8 @@ private:
     void Backtrack(int level);
     int Store(const std::vector<int>& lits);
     int Attach(const std::vector<int>& lits);
+    int Learn(const std::vector<int>& lits);
+    void Forget();
     bool Counted(int v);
     int PickBranch(bool inOrder) const;
     void Bump(int v);
@@ -91,6 +98,11 @@ private:
     std::vector<std::uint8_t> seen_;
     std::vector<std::vector<int>> watches_;  // per literal: the clauses watching it
     std::vector<int> lits_, start_, size_;   // clause c is lits_[start_[c]], size_[c] literals; c[0], c[1] watched
+    std::vector<std::uint8_t> watched_;      // clauses found through their watches (not the counted ones)
+    std::vector<int> levels_;                // learned clauses: the decision levels among their literals; else 0
+    std::vector<std::uint8_t> levelSeen_;
+    int live_ = 0;                           // learned clauses kept
+    int keep_ = kFirstKept;                  // learned clauses kept at most, before Forget
     std::vector<int> trail_, limits_;
     std::size_t head_ = 0;
     std::vector<int> conflict_, learnt_, kept_;
@@ -164,8 +176,51 @@ int Clauses::Store(const std::vector<int>& lits) {
     return c;
 }
 
+// A learned clause, with the number of decision levels among its literals: clauses that tie few
+// levels together are the ones that keep cutting the search, and are kept longest.
+int Clauses::Learn(const std::vector<int>& lits) {
+    const int c = Attach(lits);
+    levels_.resize(start_.size(), 0);
+    for (int lit : lits)  // the levels before the backjump that came with the clause
+        if (level_[VarOf(lit)] >= static_cast<int>(levelSeen_.size())) levelSeen_.resize(level_[VarOf(lit)] + 1, 0);
+    for (int lit : lits) {
+        std::uint8_t& seen = levelSeen_[level_[VarOf(lit)]];
+        levels_[c] += !seen;
+        seen = 1;
+    }
+    for (int lit : lits) levelSeen_[level_[VarOf(lit)]] = 0;
+    ++live_;
+    return c;
+}
+
+// At level 0, where no learned clause is the reason for anything the search looks at: the half of
+// the learned clauses that tie the most levels together go, and the watches are made again from
+// the clauses left. Without this, a hand-written-flag board without completion took 10,163 boards
+// and 50 ms, two thirds of it going through the watches of all it had learned; keeping at most
+// 2,000 clauses at first, 9,307 and 35 ms; 1,000, 5,973; 300, 3,494 boards and 11 ms (100 and 200:
+// 3,622 and 4,231).
+void Clauses::Forget() {
+    std::vector<int> learned;
+    for (int c = 0; c < static_cast<int>(levels_.size()); ++c)
+        if (levels_[c] > 2 && watched_[c]) learned.push_back(c);
+    std::sort(learned.begin(), learned.end(), [&](int a, int b) {
+        return levels_[a] != levels_[b] ? levels_[a] > levels_[b] : size_[a] > size_[b];
+    });
+    for (std::size_t i = 0; i < learned.size() / 2; ++i) watched_[learned[i]] = 0;
+    live_ -= static_cast<int>(learned.size() / 2);
+    keep_ += kKeptGrowth;
+    for (auto& w : watches_) w.clear();
+    for (int c = 0; c < static_cast<int>(watched_.size()); ++c)
+        if (watched_[c]) {
+            watches_[lits_[start_[c]]].push_back(c);
+            watches_[lits_[start_[c] + 1]].push_back(c);
+        }
+}
+
 int Clauses::Attach(const std::vector<int>& lits) {
     const int c = Store(lits);
+    watched_.resize(start_.size(), 0);
+    watched_[c] = 1;
     watches_[lits[0]].push_back(c);
     watches_[lits[1]].push_back(c);
     return c;
@@ -385,7 +440,7 @@ bool Clauses::Solve(const std::vector<int>& assume, long& nodes) {
             }
             Backtrack(Analyze(learnt_));
             if (learnt_.size() == 1) Assign(learnt_[0], -1);
-            else Assign(learnt_[0], Attach(learnt_));
+            else Assign(learnt_[0], Learn(learnt_));
             bump_ /= 0.95;
             continue;
         }
@@ -393,6 +448,7 @@ bool Clauses::Solve(const std::vector<int>& assume, long& nodes) {
             Backtrack(0);
             conflicts = 0;
             limit = Luby(++restarts) * kRestartUnit;
+            if (live_ > keep_) Forget();
         }
         int next = -1;
         while (next < 0 && Level() < static_cast<int>(assume.size())) {
