@@ -619,13 +619,6 @@ int Ordered(Board& s, const int* order, int count, int i, Board& out, Effort& ef
 // A walk over budget keeps its place: the next round goes on from the cell it stopped at, with the
 // digits it had already refuted there (starting over each round cost a board of 13 digits with
 // several completions 7,728 boards in all).
-struct WalkState {
-    Board s;
-    int i = 0;             // the cell of the fill order being decided
-    unsigned refuted = 0;  // digits of that cell under which no completion remains
-    bool begun = false;
-};
-
 int Walk(WalkState& w, const Board& b, const int* order, int count, Board& best, Effort& effort) {
     Board& s = w.s;
     if (!w.begun) {
@@ -741,7 +734,7 @@ int Count(const Board& b, int limit, Board* first, long& nodes) {
 // count below the others' rounds, restarting it from nothing, was tried: on hard puzzles with one
 // completion the repeated counts cost a fifth more nodes on average and twice as many on the worst.
 // It restarts on its own now, keeping what it learned, and only past a budget they rarely reach.)
-int Least(const Board& given, const int* order, int count, Board& out, long& nodes, long budget) {
+int Least(const Board& given, const int* order, int count, Board& out, long& nodes, long budget, LeastState& st) {
     // The board with its consequences drawn; once Ordered's first try is over, its units narrowed
     // by their matchings and its templates checked, and every search after starts from there, so
     // a board whose flaw these show is answered then. Doing that before the first try saved boards
@@ -750,44 +743,60 @@ int Least(const Board& given, const int* order, int count, Board& out, long& nod
     // half as slow again on top1465 (61 ms in place of 39) and a quarter on the 17-digit puzzles.
     const long start = nodes;
     auto left = [&] { return budget - (nodes - start); };
-    Board b = given;
-    ++nodes;
-    if (!Propagate(b)) return 0;
-    if (Solved(b)) {
-        out = b;
-        return 1;
-    }
-    std::uint32_t failed[81] = {};
-    Board s = b, any;
-    {
-        Effort first{0, std::min(kOrderedFirst, left()), failed};
+    Board& b = st.b;
+    if (st.step == LeastState::kBegin) {
+        b = given;
+        ++nodes;
+        if (!Propagate(b)) return 0;
+        if (Solved(b)) {
+            out = b;
+            return 1;
+        }
+        for (std::uint32_t& f : st.failed) f = 0;
+        Board s = b;
+        Effort first{0, std::min(kOrderedFirst, left()), st.failed};
         const int r = Ordered(s, order, count, 0, out, first);
         nodes += first.nodes;
         if (r != kOver) return r;
+        if (!MatchAndPropagate(b) || !EveryDigitFits(b)) return 0;
+        st.step = LeastState::kCount;
     }
-    if (!MatchAndPropagate(b) || !EveryDigitFits(b)) return 0;
-    const int found = CountLearning(b, 2, &any, failed, nodes, left());
-    if (found == kOver) return kOver;
-    if (found < 2) {
-        out = any;
-        return found;
+    if (st.step == LeastState::kCount) {
+        // Cut short by the budget, the count starts again at the next run, from what it learned
+        // of where placements fail, as its own restarts do.
+        const int found = CountLearning(b, 2, &st.walked, st.failed, nodes, left());
+        if (found == kOver) return kOver;
+        if (found < 2) {
+            out = st.walked;
+            return found;
+        }
+        st.step = LeastState::kRounds;
+        st.cap = kFirstBudget;
     }
-    WalkState walk;
-    Board walked = any;
-    for (long cap = kFirstBudget;; cap = Grown(cap)) {
-        if (left() <= 0) return kOver;
-        s = b;
-        Effort ordered{0, std::min(cap, left()), failed};
-        const int r = Ordered(s, order, count, 0, out, ordered);
-        nodes += ordered.nodes;
-        if (r != kOver) return r;
-        if (left() <= 0) return kOver;
-        Effort walking{0, std::min(cap <= kUnbounded / kWalkShare ? cap * kWalkShare : kUnbounded, left()), failed};
-        const int w = Walk(walk, b, order, count, walked, walking);
-        nodes += walking.nodes;
-        if (w == 1) {
-            out = walked;
-            return 1;
+    // After the first round the walk goes first: Ordered, from the top each round, wasted over a
+    // thousand boards on typed-over boards whose walk was a hundred boards from its end.
+    for (;; st.cap = Grown(st.cap), st.half = 0) {
+        const bool walkFirst = st.cap > kFirstBudget;
+        for (; st.half < 2; ++st.half) {
+            if (left() <= 0) return kOver;
+            if ((st.half == 0) != walkFirst) {
+                Board s = b;
+                Effort ordered{0, std::min(st.cap, left()), st.failed};
+                const int r = Ordered(s, order, count, 0, out, ordered);
+                nodes += ordered.nodes;
+                if (r != kOver) return r;
+                if (ordered.cap < st.cap) return kOver;  // tried again at the next run
+            } else {
+                const long share = st.cap <= kUnbounded / kWalkShare ? st.cap * kWalkShare : kUnbounded;
+                Effort walking{0, std::min(share, left()), st.failed};
+                const int w = Walk(st.walk, b, order, count, st.walked, walking);
+                nodes += walking.nodes;
+                if (w == 1) {
+                    out = st.walked;
+                    return 1;
+                }
+                if (walking.cap < share) return kOver;  // the walk keeps its place for the next run
+            }
         }
     }
 }

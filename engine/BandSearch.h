@@ -38,9 +38,29 @@ Start Begin(const std::uint32_t open[3], const unsigned usedIn[3][9], Board& b);
 // Completions of `b` up to `limit`, the first one found into `first`; `nodes` grows by the boards visited.
 int Count(const Board& b, int limit, Board* first, long& nodes);
 
+// Where Walk is in the fill order: each cell takes the least digit under which a completion remains.
+struct WalkState {
+    Board s;
+    int i = 0;             // the cell of the fill order being decided
+    unsigned refuted = 0;  // digits of that cell under which no completion remains
+    bool begun = false;
+};
+
+// Where Least stopped when its budget ran out, so that the next run goes on from there.
+struct LeastState {
+    enum Step { kBegin, kCount, kRounds } step = kBegin;
+    Board b;                   // the board with its consequences drawn
+    Board walked;              // a completion: the count's first, then the walk's best
+    std::uint32_t failed[81];  // per cell, the placements there that failed
+    WalkState walk;
+    long cap = 0;              // the round's budget for Ordered; Walk gets four times as much
+    int half = 0;              // which of the round's two searches is next
+};
+
 // The completion that is least in `order` (the open cells, each once), digits compared from the
 // first cell on, into `out`: 1, or 0 when there is none, or kOver once it has visited `budget`
-// boards without an answer. `nodes` grows by the boards visited.
-int Least(const Board& b, const int* order, int count, Board& out, long& nodes, long budget);
+// boards without an answer. Called again with the same `state`, it goes on where it stopped.
+// `nodes` grows by the boards visited.
+int Least(const Board& b, const int* order, int count, Board& out, long& nodes, long budget, LeastState& state);
 
 }  // namespace kelvora::band

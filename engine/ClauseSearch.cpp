@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,8 @@ constexpr int kKeptGrowth = 300;
 // empty boards at 449 boards at most, 256 at 394.
 constexpr long kFollowConflicts = 256;
 
+constexpr long kOrderedBudget = 1000;
+
 long Luby(long i) {
     long size = 1, seq = 0;
     while (size < i + 1) size = 2 * size + 1, ++seq;
@@ -54,7 +57,8 @@ public:
 
     // Whether some completion makes every literal of `assume` true; if so, its digits are kept for
     // Model. Every search ends back at the facts (level 0).
-    bool Solve(const std::vector<int>& assume, long& nodes);
+    // Or kOver, once it has spent `budget` boards (decisions and conflicts).
+    int Solve(const std::vector<int>& assume, long& nodes, long budget = kUnbounded);
     void Model(int digits[81]) const;
 
     // Adds a fact (a literal true in every completion still wanted), or a clause, at level 0.
@@ -62,7 +66,8 @@ public:
     void Add(const std::vector<int>& lits);
     int NewVar();
     // Decisions follow `order` (cells, digits from the least) when set, else the activities.
-    void FollowOrder(const int* order, int count) { order_ = order, count_ = count; }
+    // for the first `conflicts` conflicts of each search.
+    void FollowOrder(const int* order, int count, long conflicts) { order_ = order, count_ = count, follow_ = conflicts; }
     bool Possible(int lit) const { return Value(lit) != -1; }  // at level 0
     bool Known(int lit) const { return Value(lit) == 1; }       // at level 0
 
@@ -91,6 +96,7 @@ private:
     int cellClause_[81];
     int unitClause_[27][9];
     bool filled_[81] = {};
+    std::uint16_t holds_[27] = {};  // digits placed in each unit
     std::vector<std::int8_t> value_;  // per variable: 1 true, -1 false, 0 unassigned
     std::vector<int> level_;
     std::vector<int> reason_;  // -1: decision or fact; >= 0: a clause; <= -2: the placement -2 - reason
@@ -110,6 +116,7 @@ private:
     int model_[81] = {};
     const int* order_ = nullptr;
     int count_ = 0;
+    long follow_ = 0;
 };
 
 Clauses::Clauses(const FillProblem& problem)
@@ -239,6 +246,7 @@ void Clauses::Count(int v, int gone, int by) {
     const int k = v / 9, d = v % 9;
     if (!gone) {
         filled_[k] = by < 0;
+        for (int u : fill::kUnits.of[k]) holds_[u] ^= static_cast<std::uint16_t>(1u << d);
         return;
     }
     left_[k] += by;
@@ -249,8 +257,10 @@ void Clauses::Count(int v, int gone, int by) {
 // place left is a conflict, one with a single place left puts it there.
 bool Clauses::Counted(int v) {
     const int k = v / 9, d = v % 9;
-    auto check = [&](int c, int n) {
-        if (c < 0 || n > 1) return true;
+    // `done`: the one place left holds the digit already, as it does once a placement has taken
+    // the digit from its peers.
+    auto check = [&](int c, int n, bool done) {
+        if (c < 0 || n > 1 || (n == 1 && done)) return true;
         if (n == 0) {
             conflict_.assign(&lits_[start_[c]], &lits_[start_[c]] + size_[c]);
             return false;
@@ -261,9 +271,9 @@ bool Clauses::Counted(int v) {
         }
         return true;
     };
-    if (!check(cellClause_[k], left_[k])) return false;
+    if (!check(cellClause_[k], left_[k], filled_[k])) return false;
     for (int u : fill::kUnits.of[k])
-        if (!check(unitClause_[u][d], places_[u][d])) return false;
+        if (!check(unitClause_[u][d], places_[u][d], holds_[u] >> d & 1)) return false;
     return true;
 }
 
@@ -405,7 +415,7 @@ void Clauses::Backtrack(int level) {
 
 // The most active open digit, ties going to the cell with the fewest digits left.
 int Clauses::PickBranch(bool inOrder) const {
-    if (inOrder) {
+    if (inOrder && order_) {
         for (int i = 0; i < count_; ++i) {
             const int k = order_[i];
             if (filled_[k]) continue;
@@ -425,18 +435,22 @@ int Clauses::PickBranch(bool inOrder) const {
     return best;
 }
 
-bool Clauses::Solve(const std::vector<int>& assume, long& nodes) {
+int Clauses::Solve(const std::vector<int>& assume, long& nodes, long budget) {
     Backtrack(0);
-    if (!ok_) return false;
+    if (!ok_) return 0;
     long conflicts = 0, restarts = 0, limit = Luby(0) * kRestartUnit, all = 0;
-    for (;;) {
+    for (const long start = nodes;;) {
+        if (nodes - start >= budget) {
+            Backtrack(0);
+            return kOver;
+        }
         if (!Propagate()) {
             ++nodes;
             ++conflicts;
             ++all;
             if (Level() == 0) {
                 ok_ = false;
-                return false;
+                return 0;
             }
             Backtrack(Analyze(learnt_));
             if (learnt_.size() == 1) Assign(learnt_[0], -1);
@@ -455,13 +469,13 @@ bool Clauses::Solve(const std::vector<int>& assume, long& nodes) {
             const int a = assume[static_cast<std::size_t>(Level())];
             if (Value(a) == -1) {
                 Backtrack(0);
-                return false;
+                return 0;
             }
             if (Value(a) == 1) limits_.push_back(static_cast<int>(trail_.size()));
             else next = a;
         }
         if (next < 0) {
-            const int v = PickBranch(order_ && all < kFollowConflicts);
+            const int v = PickBranch(all < follow_);
             if (v < 0) {
                 for (int k = 0; k < 81; ++k) {
                     model_[k] = 0;
@@ -469,7 +483,7 @@ bool Clauses::Solve(const std::vector<int>& assume, long& nodes) {
                         if (value_[k * 9 + d] == 1) model_[k] = d + 1;
                 }
                 Backtrack(0);
-                return true;
+                return 1;
             }
             next = Pos(v);
         }
@@ -508,51 +522,99 @@ bool Before(const int a[81], const int b[81], const int* order, int count) {
 
 }  // namespace
 
-// A completion first; then a second one, or the proof that it is the only one (a selector switches
-// on a clause that only completions differing from it satisfy). With several, the fill order is
-// walked: each cell asks whether a completion agreeing with the cells before it takes a digit below
-// the best one's; once none does, the cell's digit becomes a fact. Every question is one search,
-// and what one learns serves the next.
-bool LeastByClauses(const FillProblem& problem, const int* order, int count, int digits[81], long& nodes) {
-    Clauses clauses(problem);
+// A completion first. Then the least one straight away, by a search that decides cells in the fill
+// order with digits from the least: a completion it reaches is the least, since each digit it
+// decides is the least that the cells before it have not ruled out, and what it learns holds of
+// every completion. That search gets kOrderedBudget boards; past them, a second completion is
+// looked for, or the proof that the first is the only one (a selector switches on a clause that
+// only completions differing from it satisfy). With several, the fill order is walked: each cell
+// asks whether a completion agreeing with the cells before it takes a digit below the best one's;
+// once none does, the cell's digit becomes a fact. Every question is one search, and what one
+// learns serves the next. Each step keeps its place when the budget of a run is spent.
+struct ClauseLeast::Steps {
+    enum Step { kFirst, kInOrder, kSecond, kWalk };
+    Steps(const FillProblem& problem, const int* o, int n) : clauses(problem), order(o), count(n) {}
+    Clauses clauses;
+    const int* order;
+    int count;
+    Step step = kFirst;
+    long inOrder = 0;  // boards the search in the fill order has spent
+    int walked = 0;    // cells of the fill order decided by the walk
+    int best[81] = {};
     std::vector<int> assume;
-    if (!clauses.Solve(assume, nodes)) return false;
-    int best[81], other[81];
-    clauses.Model(best);
-    const int selector = clauses.NewVar();
-    std::vector<int> differ{Neg(selector)};
-    for (int i = 0; i < count; ++i) {
-        const int v = order[i] * 9 + best[order[i]] - 1;
-        if (!clauses.Known(Pos(v))) differ.push_back(Neg(v));
+};
+
+ClauseLeast::ClauseLeast(const FillProblem& problem, const int* order, int count)
+    : steps_(std::make_unique<Steps>(problem, order, count)) {}
+
+ClauseLeast::~ClauseLeast() = default;
+
+int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
+    Steps& w = *steps_;
+    Clauses& clauses = w.clauses;
+    const long start = nodes;
+    auto left = [&] { return budget - (nodes - start); };
+    auto done = [&] {
+        for (int k = 0; k < 81; ++k) digits[k] = w.best[k];
+        return 1;
+    };
+    if (w.step == Steps::kFirst) {
+        w.assume.clear();
+        const int r = clauses.Solve(w.assume, nodes, left());
+        if (r != 1) return r;
+        clauses.Model(w.best);
+        clauses.FollowOrder(w.order, w.count, kUnbounded);
+        w.step = Steps::kInOrder;
     }
-    bool several = false;
-    if (differ.size() > 1) {
-        clauses.Add(differ);
-        assume.assign(1, Pos(selector));
-        several = clauses.Solve(assume, nodes);
-        clauses.Fix(Neg(selector));
-    }
-    if (several) {
-        clauses.Model(other);
-        if (Before(other, best, order, count)) std::swap(best, other);
-        clauses.FollowOrder(order, count);
-        for (int i = 0; i < count; ++i) {
-            const int k = order[i];
-            for (;;) {
-                bool lower = false;
-                for (int d = 0; d < best[k] - 1; ++d) lower |= clauses.Possible(Pos(k * 9 + d));
-                if (!lower) break;
-                assume.clear();
-                for (int d = best[k] - 1; d < 9; ++d)
-                    if (clauses.Possible(Pos(k * 9 + d))) assume.push_back(Neg(k * 9 + d));
-                if (!clauses.Solve(assume, nodes)) break;
-                clauses.Model(best);
-            }
-            clauses.Fix(Pos(k * 9 + best[k] - 1));
+    if (w.step == Steps::kInOrder) {
+        const long before = nodes;
+        const int r = clauses.Solve(w.assume, nodes, std::min(left(), kOrderedBudget - w.inOrder));
+        w.inOrder += nodes - before;
+        if (r == 1) {
+            clauses.Model(w.best);
+            return done();
         }
+        if (r == 0) return 0;  // cannot be: a completion was found
+        if (w.inOrder < kOrderedBudget) return kOver;
+        clauses.FollowOrder(w.order, w.count, kFollowConflicts);
+        const int selector = clauses.NewVar();
+        std::vector<int> differ{Neg(selector)};
+        for (int i = 0; i < w.count; ++i) {
+            const int v = w.order[i] * 9 + w.best[w.order[i]] - 1;
+            if (!clauses.Known(Pos(v))) differ.push_back(Neg(v));
+        }
+        if (differ.size() == 1) return done();
+        clauses.Add(differ);
+        w.assume.assign(1, Pos(selector));
+        w.step = Steps::kSecond;
     }
-    for (int k = 0; k < 81; ++k) digits[k] = best[k];
-    return true;
+    if (w.step == Steps::kSecond) {
+        const int r = clauses.Solve(w.assume, nodes, left());
+        if (r == kOver) return kOver;
+        clauses.Fix(w.assume[0] ^ 1);
+        if (r == 0) return done();
+        int other[81];
+        clauses.Model(other);
+        if (Before(other, w.best, w.order, w.count)) std::swap(w.best, other);
+        w.step = Steps::kWalk;
+    }
+    for (; w.walked < w.count; ++w.walked) {
+        const int k = w.order[w.walked];
+        for (;;) {
+            bool lower = false;
+            for (int d = 0; d < w.best[k] - 1; ++d) lower |= clauses.Possible(Pos(k * 9 + d));
+            if (!lower) break;
+            w.assume.clear();
+            for (int d = w.best[k] - 1; d < 9; ++d)
+                if (clauses.Possible(Pos(k * 9 + d))) w.assume.push_back(Neg(k * 9 + d));
+            const int r = clauses.Solve(w.assume, nodes, left());
+            if (r == kOver) return kOver;
+            if (r == 0) break;
+            clauses.Model(w.best);
+        }
+        clauses.Fix(Pos(k * 9 + w.best[k] - 1));
+    }
+    return done();
 }
 
 }  // namespace kelvora

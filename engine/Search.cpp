@@ -107,14 +107,23 @@ void Prepare(const Sudoku& s, Prepared& p) {
         if (s.count_max[k] >= 0) p.order[next[s.count_max[k]]++] = k;
 }
 
-// Boards the band search and the general search may visit before the clause search takes over. The
-// band search visits a board in well under a microsecond and answers almost every board within a few
-// hundred; past 1,500 it has lost itself below a wrong guess (a 22-digit board without completion
-// went on to 13,358 boards, 12 ms; the clause search refutes it in 20 µs), while the clause search's
-// boards cost ten times as much, so it would be slower on the forum-hardest puzzles (up to 994 band
-// boards). The general search's boards cost tens of microseconds each.
-constexpr long kBandBudget = 1500;
-constexpr long kGeneralBudget = 256;
+// The first turns of the quick searches and of the clause search, in boards visited. The band
+// search visits a board in a fraction of a microsecond and answers almost every board within a few
+// hundred (the forum-hardest puzzles within 994), but may lose itself below a wrong guess for tens
+// of thousands (a 22-digit board without completion took 13,358 boards, 12 ms; the clause search
+// refutes it in 11, 20 µs). The clause search's boards cost six to ten times as much, and it is the
+// slower one on hard puzzles with one completion (the forum-hardest take it up to 2 ms). So they
+// take turns, each going on where it stopped, each turn twice as long as its last, and the time
+// stays within a small factor of the quicker one's. With turns growing fourfold, a board whose
+// clause search needed just over its turn waited for a band turn of 6,000 boards (2.9 ms where
+// either alone took 0.1 ms and 3.7); a band search of 512 boards first, then 64 for the clause
+// search, passed the forum-hardest puzzles to it (up to 2 ms); 1,024 and 128, 1,024 and 256 were
+// alike, the latter with the lower worst (1.7 ms, in place of 2.8, on the boards of a climb).
+// The general search's boards cost tens of microseconds each, the clause search's a few.
+constexpr long kBandBudget = 1024;
+constexpr long kGeneralBudget = 64;
+constexpr long kClauseShare = 256;         // beside the band search
+constexpr long kClauseShareGeneral = 512;  // beside the general search
 
 // The fill problem of a board that the band search does not take.
 void General(const Sudoku& s, const Prepared& p, FillProblem& problem) {
@@ -129,6 +138,8 @@ void General(const Sudoku& s, const Prepared& p, FillProblem& problem) {
                     problem.allowed[k] |= static_cast<std::uint16_t>(1u << d);
     }
 }
+
+constexpr long Doubled(long budget) { return budget <= kUnbounded / 2 ? budget * 2 : kUnbounded; }
 
 // Boards go to the band search only when their flags match their digits: its rules hold only where
 // every unit needs each of its missing digits once. Choosing by the counts of digits and cells alone
@@ -162,25 +173,35 @@ bool kelvora::SolveWithBudgets(const Sudoku& s, Sudoku& result, long& nodes, lon
     Prepare(result, p);
     int digits[81];
     band::Board board;
+    const band::Start start = Route(p, board);
+    if (start == band::Start::kNone) return false;
     FillProblem problem;
-    int answer = kOver;
-    switch (Route(p, board)) {
-    case band::Start::kNone:
-        return false;
-    case band::Start::kTight: {
-        band::Board least;
-        answer = band::Least(board, p.order, p.count, least, nodes, bandBudget);
-        if (answer == 1)
+    if (start == band::Start::kNotTight) General(result, p, problem);
+    // The quick search and the clause search take turns, each going on where it stopped, each turn
+    // four times as long as its last, until one answers. (The general search starts from the top at
+    // each turn; its budgets grow fourfold, so that wastes at most a third.)
+    band::Board least;
+    band::LeastState state;
+    long turn = start == band::Start::kTight ? bandBudget : generalBudget;
+    auto quick = [&] {
+        if (start == band::Start::kNotTight) {
+            const int r = LeastCompletion(problem, p.order, p.count, digits, nodes, turn);
+            turn = Doubled(turn);
+            return r;
+        }
+        const int r = band::Least(board, p.order, p.count, least, nodes, turn, state);
+        turn = Doubled(turn);
+        if (r == 1)
             for (int k = 0; k < 81; ++k) digits[k] = least.digit[k];
-        if (answer == kOver) General(result, p, problem);
-        break;
+        return r;
+    };
+    int answer = turn > 0 ? quick() : kOver;
+    if (answer == kOver) {
+        if (start == band::Start::kTight) General(result, p, problem);
+        ClauseLeast clauses(problem, p.order, p.count);
+        long share = turn == 0 ? kUnbounded : start == band::Start::kTight ? kClauseShare : kClauseShareGeneral;
+        while ((answer = clauses.Run(share, digits, nodes)) == kOver && (answer = quick()) == kOver) share = Doubled(share);
     }
-    case band::Start::kNotTight:
-        General(result, p, problem);
-        answer = LeastCompletion(problem, p.order, p.count, digits, nodes, generalBudget);
-        break;
-    }
-    if (answer == kOver) answer = LeastByClauses(problem, p.order, p.count, digits, nodes);
     if (answer == 0) return false;
     for (int i = 0; i < p.count; ++i) {
         const int k = p.order[i], d = digits[k];
