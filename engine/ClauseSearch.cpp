@@ -34,6 +34,9 @@ constexpr int kKeptGrowth = 300;
 // empty boards at 449 boards at most, 256 at 394.
 constexpr long kFollowConflicts = 256;
 
+// Boards for the search in the fill order whose first completion is the least, before the count to
+// two and the walk take over: enough for the typed-over boards of the climbs (300 to 560), while a
+// hand-written-flag board on which that order is hopeless loses no more than this.
 constexpr long kOrderedBudget = 1000;
 
 long Luby(long i) {
@@ -55,9 +58,9 @@ class Clauses {
 public:
     explicit Clauses(const FillProblem& problem);
 
-    // Whether some completion makes every literal of `assume` true; if so, its digits are kept for
-    // Model. Every search ends back at the facts (level 0).
-    // Or kOver, once it has spent `budget` boards (decisions and conflicts).
+    // 1 when some completion makes every literal of `assume` true (its digits are kept for Model),
+    // 0 when none does, kOver once `budget` boards (decisions and conflicts) are spent. Every
+    // search ends back at the facts (level 0).
     int Solve(const std::vector<int>& assume, long& nodes, long budget = kUnbounded);
     void Model(int digits[81]) const;
 
