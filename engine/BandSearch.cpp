@@ -659,7 +659,7 @@ constexpr long kFirstCount = 1024;
 int CountLearning(const Board& b, int limit, Board* first, std::uint32_t failed[81], long& nodes,
                   long budget = kUnbounded) {
     const long start = nodes;
-    for (long cap = kFirstCount;; cap = cap <= kUnbounded / 2 ? cap * 2 : kUnbounded) {
+    for (long cap = kFirstCount;; cap = Doubled(cap)) {
         const long left = budget - (nodes - start);
         if (left <= 0) return kOver;
         Board s = b;

@@ -33,9 +33,9 @@ namespace kelvora {
 // time, is the same on every machine.
 bool SolveCounted(const Sudoku& s, Sudoku& result, long& nodes);
 
-// SolveCounted with the boards the band search and the general search may visit before the clause
-// search takes over: with 0 and 0 it answers every board alone, so that tests can hold it to the
-// others' answers.
+// SolveCounted with the first turns of the band search and the general search, before the clause
+// search's first turn: with 0 and 0 the clause search answers every board alone, so that tests can
+// hold it to the others' answers.
 bool SolveWithBudgets(const Sudoku& s, Sudoku& result, long& nodes, long bandBudget, long generalBudget);
 
 // The completions that SolveSudoku chooses among, counted up to `limit`, with the boards visited.

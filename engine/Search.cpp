@@ -139,8 +139,6 @@ void General(const Sudoku& s, const Prepared& p, FillProblem& problem) {
     }
 }
 
-constexpr long Doubled(long budget) { return budget <= kUnbounded / 2 ? budget * 2 : kUnbounded; }
-
 // Boards go to the band search only when their flags match their digits: its rules hold only where
 // every unit needs each of its missing digits once. Choosing by the counts of digits and cells alone
 // sent boards whose flags name a digit that a unit lacks (and miss one it holds, so that the counts
@@ -178,8 +176,8 @@ bool kelvora::SolveWithBudgets(const Sudoku& s, Sudoku& result, long& nodes, lon
     FillProblem problem;
     if (start == band::Start::kNotTight) General(result, p, problem);
     // The quick search and the clause search take turns, each going on where it stopped, each turn
-    // four times as long as its last, until one answers. (The general search starts from the top at
-    // each turn; its budgets grow fourfold, so that wastes at most a third.)
+    // twice as long as its last, until one answers. (The general search starts from the top at each
+    // turn, so it repeats at most as much as it does anew.)
     band::Board least;
     band::LeastState state;
     long turn = start == band::Start::kTight ? bandBudget : generalBudget;

@@ -45,7 +45,8 @@ struct Effort {
 constexpr int kOver = -1;
 constexpr long kUnbounded = LONG_MAX;
 
-// A round's budget four times the last, stopping short of overflow (a long is 32 bits on Windows).
+// A round's budget four times the last, or twice, stopping short of overflow (a long is 32 bits on Windows).
 constexpr long Grown(long cap) { return cap <= kUnbounded / 4 ? cap * 4 : kUnbounded; }
+constexpr long Doubled(long cap) { return cap <= kUnbounded / 2 ? cap * 2 : kUnbounded; }
 
 }  // namespace kelvora
