@@ -53,11 +53,22 @@ wineboot -i >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 wineserver -w
 status=0
+# Wine's server leaves a moment after its last program ends, and a test that starts just then finds it going and
+# fails ("recvmsg: Connection reset by peer"). Through each run of unit tests one server stays; it ends after them,
+# saving the registry, before anything that needs a fresh one. Wine's own services start with it, away from the
+# tests' output: started by a test, they would hold its output open, and CTest would wait for them to end.
+units() {
+  wineserver -p
+  wineboot >/dev/null 2>&1
+  ctest --test-dir "$build" --output-on-failure --timeout 600 "$@" || status=1
+  wineserver -k
+  wineserver -w
+}
 # First as on an English Windows without Song or Kai faces: the game takes the stand-ins that it ships.
 fonts=$WINEPREFIX/drive_c/windows/Fonts
 mkdir -p "$fonts"
 rm -f "$fonts/uming.ttc" "$fonts/ukai.ttc"
-ctest --test-dir "$build" --output-on-failure -L no_installed_fonts --timeout 600 || status=1
+units -L no_installed_fonts
 # Fonts named as Windows' own SimSun (simsun.ttc, with NSimSun) and KaiTi (simkai.ttf) name themselves, which a test
 # installs for its user: they win over every stand-in, as on a real Windows.
 /usr/bin/python3 "$root/tests/platform/fonts/make_windows_fonts.py" "$build/windows-fonts" >/dev/null
@@ -66,8 +77,7 @@ export KELVORA_WINDOWS_FONTS=$build/windows-fonts
 cp -f /usr/share/fonts/truetype/arphic/uming.ttc /usr/share/fonts/truetype/arphic/ukai.ttc "$fonts/"
 # The programs' icon, manifest and version records, read as Explorer reads them.
 /usr/bin/python3 -B "$here/test_resources.py" --game "$build/kelvora.exe" --tool "$build/kelvora-sudoku.exe" || status=1
-ctest --test-dir "$build" --output-on-failure -j2 -LE 'e2e|no_installed_fonts' --timeout 600 || status=1
-wineserver -w
+units -j2 -LE 'e2e|no_installed_fonts'
 # Each end-to-end test runs its own X server; the game's Wine starts afresh in it. The game is played from a
 # folder whose name has Chinese characters and a space, as a Chinese user name gives one.
 play=$(mktemp -d)
