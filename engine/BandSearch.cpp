@@ -613,8 +613,44 @@ int Ordered(Board& s, const int* order, int count, int i, Board& out, Effort& ef
     return 0;
 }
 
+// The count's first budget, in boards visited, doubled at each restart. A count starts again from
+// the top when it has run long, keeping what it learned of where placements fail: its first
+// choices are then made near the contradiction, and sparse boards without completion that took
+// up to 17,173 boards take 1,663. After the first run every board's units are matched as well
+// (checked, not narrowed: narrowing there cost the 22-digit board without completion of the first
+// climb four times the time): an 18-digit board whose flaw is a Hall set deep down took 50,172
+// boards without. With the digits' templates checked where counts start, 1,024 still does best:
+// that 22-digit board takes 1,273 boards, 1,654 with 4,096 or without restarts. The forum-hardest
+// puzzles (993 boards at most) never restart, so they never pay for the matching.
+constexpr long kFirstCount = 1024;
+
+// The first run of each question that Walk asks. A question (is there a completion with this digit
+// here?) that runs long is mostly one the matching at every board settles at once: on typed-over
+// boards a first question took 3,826 boards without restarts, 1,050 with a first run of 1,024
+// boards, and 25 once matching; 128 is where the boards with several completions lost least
+// (restarting at 32 cost nearly empty boards 5 % more boards, and twice the time at worst).
+constexpr long kFirstQuestion = 128;
+
+// Completions of `b` up to `limit`, in runs from the top that learn where placements fail. `cap` is
+// the next run's budget: it doubles after every run that ends over budget, its own or the
+// caller's, so that a count cut short and called again goes on with a longer and thorough run, not
+// the same run again (on a board whose count needed 1,040 boards, the turns cost 2,616 in all).
+int CountLearning(const Board& b, int limit, Board* first, std::uint32_t failed[81], long& nodes, long budget,
+                  long& cap, long firstCap) {
+    const long start = nodes;
+    for (;; cap = Doubled(cap)) {
+        const long left = budget - (nodes - start);
+        if (left <= 0) return kOver;
+        Board s = b;
+        Effort counting{0, std::min(cap, left), failed, cap > firstCap};
+        const int r = CountFrom(s, limit, first, counting, true);
+        nodes += counting.nodes;
+        if (r != kOver) return r;
+    }
+}
+
 // Walks the fill order from `b`, of which `best` is a completion: each cell gets the least digit
-// under which the cells decided so far still admit a completion, asked of CountFrom one digit at a
+// under which the cells decided so far still admit a completion, asked of a count one digit at a
 // time. `best` always agrees with the decided cells, so only digits below its own need asking.
 // A walk over budget keeps its place: the next round goes on from the cell it stopped at, with the
 // digits it had already refuted there (starting over each round cost a board of 13 digits with
@@ -633,8 +669,12 @@ int Walk(WalkState& w, const Board& b, const int* order, int count, Board& best,
         for (unsigned m = below; m != 0; m &= m - 1) {
             Board t = s;
             Place(t, k, std::countr_zero(m));
-            const int r = CountFrom(t, 1, &best, effort, true);
+            long spent = 0;
+            if (w.cap == 0) w.cap = kFirstQuestion;
+            const int r = CountLearning(t, 1, &best, effort.failed, spent, effort.cap - effort.nodes, w.cap, kFirstQuestion);
+            effort.nodes += spent;
             if (r == kOver) return kOver;
+            w.cap = 0;
             if (r == 1) break;
             w.refuted |= m & (~m + 1);
         }
@@ -643,31 +683,6 @@ int Walk(WalkState& w, const Board& b, const int* order, int count, Board& best,
     }
     best = s;
     return 1;
-}
-
-// The count's first budget, in boards visited, doubled at each restart. A count starts again from
-// the top when it has run long, keeping what it learned of where placements fail: its first
-// choices are then made near the contradiction, and sparse boards without completion that took
-// up to 17,173 boards take 1,663. After the first round every board's units are matched as well
-// (checked, not narrowed: narrowing there cost the 22-digit board without completion of the first
-// climb four times the time): an 18-digit board whose flaw is a Hall set deep down took 50,172
-// boards without. With the digits' templates checked where counts start, 1,024 still does best:
-// that 22-digit board takes 1,273 boards, 1,654 with 4,096 or without restarts. The forum-hardest
-// puzzles (993 boards at most) never restart, so they never pay for the matching.
-constexpr long kFirstCount = 1024;
-
-int CountLearning(const Board& b, int limit, Board* first, std::uint32_t failed[81], long& nodes,
-                  long budget = kUnbounded) {
-    const long start = nodes;
-    for (long cap = kFirstCount;; cap = Doubled(cap)) {
-        const long left = budget - (nodes - start);
-        if (left <= 0) return kOver;
-        Board s = b;
-        Effort counting{0, std::min(cap, left), failed, cap > kFirstCount};
-        const int r = CountFrom(s, limit, first, counting, true);
-        nodes += counting.nodes;
-        if (r != kOver) return r;
-    }
 }
 
 }  // namespace
@@ -723,7 +738,8 @@ Start Begin(const Word open[3], const unsigned usedIn[3][9], Board& s) {
 
 int Count(const Board& b, int limit, Board* first, long& nodes) {
     std::uint32_t failed[81] = {};
-    return CountLearning(b, limit, first, failed, nodes);
+    long cap = kFirstCount;
+    return CountLearning(b, limit, first, failed, nodes, kUnbounded, cap, kFirstCount);
 }
 
 // Counting to two settles boards with one completion or none, and on those it is the quickest
@@ -760,11 +776,12 @@ int Least(const Board& given, const int* order, int count, Board& out, long& nod
         if (r != kOver) return r;
         if (!MatchAndPropagate(b) || !EveryDigitFits(b)) return 0;
         st.step = LeastState::kCount;
+        st.countCap = kFirstCount;
     }
     if (st.step == LeastState::kCount) {
         // Cut short by the budget, the count starts again at the next run, from what it learned
-        // of where placements fail, as its own restarts do.
-        const int found = CountLearning(b, 2, &st.walked, st.failed, nodes, left());
+        // of where placements fail, as its own restarts do, with a longer run.
+        const int found = CountLearning(b, 2, &st.walked, st.failed, nodes, left(), st.countCap, kFirstCount);
         if (found == kOver) return kOver;
         if (found < 2) {
             out = st.walked;

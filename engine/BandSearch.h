@@ -43,6 +43,7 @@ struct WalkState {
     Board s;
     int i = 0;             // the cell of the fill order being decided
     unsigned refuted = 0;  // digits of that cell under which no completion remains
+    long cap = 0;          // the budget of the next run of the question being asked; 0 before its first
     bool begun = false;
 };
 
@@ -52,6 +53,7 @@ struct LeastState {
     Board b;                   // the board with its consequences drawn
     Board walked;              // a completion: the count's first, then the walk's best
     std::uint32_t failed[81];  // per cell, the placements there that failed
+    long countCap = 0;         // the budget of the count's next run
     WalkState walk;
     long cap = 0;              // the round's budget for Ordered; Walk gets four times as much
     int half = 0;              // which of the round's two searches is next

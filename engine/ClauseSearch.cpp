@@ -2,6 +2,7 @@
 #include "engine/ClauseSearch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -100,6 +101,7 @@ private:
     int unitClause_[27][9];
     bool filled_[81] = {};
     std::uint16_t holds_[27] = {};  // digits placed in each unit
+    std::uint16_t open_[81] = {};   // per cell, the digits whose variables are unassigned: the branch looks only at them
     std::vector<std::int8_t> value_;  // per variable: 1 true, -1 false, 0 unassigned
     std::vector<int> level_;
     std::vector<int> reason_;  // -1: decision or fact; >= 0: a clause; <= -2: the placement -2 - reason
@@ -139,6 +141,7 @@ Clauses::Clauses(const FillProblem& problem)
         for (int d = 0; d < 9; ++d)
             if (problem.allowed[k] >> d & 1) {
                 value_[k * 9 + d] = 0;
+                open_[k] |= static_cast<std::uint16_t>(1u << d);
                 lits.push_back(Pos(k * 9 + d));
             }
         left_[k] = static_cast<int>(lits.size());
@@ -242,7 +245,10 @@ void Clauses::Assign(int lit, int reason) {
     level_[v] = Level();
     reason_[v] = reason;
     trail_.push_back(lit);
-    if (v < kCellVars) Count(v, lit & 1, -1);
+    if (v < kCellVars) {
+        open_[v / 9] &= static_cast<std::uint16_t>(~(1u << v % 9));
+        Count(v, lit & 1, -1);
+    }
 }
 
 void Clauses::Count(int v, int gone, int by) {
@@ -409,7 +415,10 @@ void Clauses::Backtrack(int level) {
     for (std::size_t t = trail_.size(); t > keep; --t) {
         const int lit = trail_[t - 1], v = VarOf(lit);
         value_[v] = 0;
-        if (v < kCellVars) Count(v, lit & 1, 1);
+        if (v < kCellVars) {
+            open_[v / 9] |= static_cast<std::uint16_t>(1u << v % 9);
+            Count(v, lit & 1, 1);
+        }
     }
     trail_.resize(keep);
     limits_.resize(level);
@@ -421,9 +430,7 @@ int Clauses::PickBranch(bool inOrder) const {
     if (inOrder && order_) {
         for (int i = 0; i < count_; ++i) {
             const int k = order_[i];
-            if (filled_[k]) continue;
-            for (int v = k * 9; v < k * 9 + 9; ++v)
-                if (value_[v] == 0) return v;
+            if (!filled_[k] && open_[k] != 0) return k * 9 + std::countr_zero(open_[k]);
         }
         return -1;
     }
@@ -431,9 +438,11 @@ int Clauses::PickBranch(bool inOrder) const {
     double bestActivity = -1;
     for (int k = 0; k < 81; ++k) {
         if (filled_[k] || left_[k] == 0) continue;
-        for (int v = k * 9; v < k * 9 + 9; ++v)
-            if (value_[v] == 0 && (activity_[v] > bestActivity || (activity_[v] == bestActivity && left_[k] < bestLeft)))
+        for (unsigned m = open_[k]; m != 0; m &= m - 1) {
+            const int v = k * 9 + std::countr_zero(m);
+            if (activity_[v] > bestActivity || (activity_[v] == bestActivity && left_[k] < bestLeft))
                 best = v, bestLeft = left_[k], bestActivity = activity_[v];
+        }
     }
     return best;
 }

@@ -86,8 +86,9 @@ const Hard kHardest[] = {
     {"typed over", "000000005000000000500010408200600080070000050800000000600003000012000040004006000", true, 3300},
     // the worst of a climb of 30 CPU minutes, by time, from boards typed over, once the clause
     // search took turns with the band search: 7,386 boards, 3-4 ms, over a millisecond (the band
-    // search alone 2,519 boards, the clause search alone about 460)
-    {"typed over", "000000000000070000000201000007010000000000600040600025000000001000060052020040000", true, 22200},
+    // search alone 2,519 boards, the clause search alone about 460); 566 once a count cut short by its
+    // turn went on with a longer run and the walk's questions restarted
+    {"typed over", "000000000000070000000201000007010000000000600040600025000000001000060052020040000", true, 1700},
     // flags cleared by hand, so units have spare digits and the general search answers: 178
     {"flags cleared", "000003000000000000000005000000000000030200000000900000060000000080140000040009000", true, 550, true},
 };
