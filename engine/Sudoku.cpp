@@ -40,33 +40,17 @@ bool Sudoku::CellIsOK(int n, int key) const {
 }
 
 bool Sudoku::IsNotWrong() const {
-    bool seen[10];
-    auto fresh = [&seen] {
-        for (bool& s : seen) s = false;
-    };
-    // Returns false when the digit was already met in the unit under examination.
-    auto note = [&seen](int d) {
-        if (d == 0) return true;
-        if (seen[d]) return false;
-        seen[d] = true;
-        return true;
-    };
-    for (int r = 0; r < 9; ++r) {
-        fresh();
-        for (int c = 0; c < 9; ++c)
-            if (!note(num[r][c])) return false;
-    }
-    for (int c = 0; c < 9; ++c) {
-        fresh();
-        for (int r = 0; r < 9; ++r)
-            if (!note(num[r][c])) return false;
-    }
-    for (int br = 0; br < 3; ++br)
-        for (int bc = 0; bc < 3; ++bc) {
-            fresh();
-            for (int r = br * 3; r < br * 3 + 3; ++r)
-                for (int c = bc * 3; c < bc * 3 + 3; ++c)
-                    if (!note(num[r][c])) return false;
+    // The digits met so far in each row, column and box, one bit a digit.
+    unsigned inRow[9] = {}, inCol[9] = {}, inBox[9] = {};
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c) {
+            const int d = num[r][c], box = (r / 3) * 3 + c / 3;
+            if (d == 0) continue;
+            const unsigned bit = 1u << d;
+            if ((inRow[r] | inCol[c] | inBox[box]) & bit) return false;
+            inRow[r] |= bit;
+            inCol[c] |= bit;
+            inBox[box] |= bit;
         }
     return true;
 }

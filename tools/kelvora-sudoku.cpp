@@ -247,8 +247,10 @@ int Solve(bool stats, Output& output) {
                 maxLine = lineNo;
             }
             if (ok) {
-                for (int k = 0; k < 81; ++k) out += static_cast<char>('0' + answer.num[k / 9][k % 9]);
-                out += '\n';
+                char text[kelvora::kBoardCells + 1];
+                for (int k = 0; k < kelvora::kBoardCells; ++k) text[k] = static_cast<char>('0' + answer.num[k / 9][k % 9]);
+                text[kelvora::kBoardCells] = '\n';
+                out.append(text, sizeof text);
             } else {
                 out += "unsolvable\n";
             }
