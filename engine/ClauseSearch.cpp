@@ -40,6 +40,17 @@ constexpr long kFollowConflicts = 256;
 // hand-written-flag board on which that order is hopeless loses no more than this.
 constexpr long kOrderedBudget = 1000;
 
+// For each cell variable k * 9 + d, the index u * 9 + d of its digit in each of the cell's units u:
+// where the counted clauses of the variable keep their counts.
+struct VarUnits {
+    std::uint8_t at[kCellVars][3];
+    constexpr VarUnits() : at{} {
+        for (int v = 0; v < kCellVars; ++v)
+            for (int t = 0; t < 3; ++t) at[v][t] = static_cast<std::uint8_t>(fill::kUnits.of[v / 9][t] * 9 + v % 9);
+    }
+};
+constexpr VarUnits kVarUnits;
+
 long Luby(long i) {
     long size = 1, seq = 0;
     while (size < i + 1) size = 2 * size + 1, ++seq;
@@ -96,11 +107,11 @@ private:
     // "At least one" is counted rather than watched: the digits a cell has left, the places a
     // needed digit has left in a unit, and the clause that says each (-1 where none is needed).
     int left_[81] = {};
-    int places_[27][9] = {};
+    int places_[27 * 9] = {};  // by unit * 9 + digit, as are the next two
+    int unitClause_[27 * 9];
+    std::uint8_t holds_[27 * 9] = {};  // the unit has the digit placed
     int cellClause_[81];
-    int unitClause_[27][9];
     bool filled_[81] = {};
-    std::uint16_t holds_[27] = {};  // digits placed in each unit
     std::uint16_t open_[81] = {};   // per cell, the digits whose variables are unassigned: the branch looks only at them
     std::vector<std::int8_t> value_;  // per variable: 1 true, -1 false, 0 unassigned
     std::vector<int> level_;
@@ -150,7 +161,7 @@ Clauses::Clauses(const FillProblem& problem)
     for (int u = 0; u < 27; ++u) {
         int cells = 0;
         unsigned digits = 0;
-        for (int d = 0; d < 9; ++d) unitClause_[u][d] = -1;
+        for (int d = 0; d < 9; ++d) unitClause_[u * 9 + d] = -1;
         for (int k : kUnitCells.at[u])
             if (problem.open[k]) ++cells, digits |= problem.allowed[k];
         if (Bits(digits & 0x1FF) != cells) continue;  // spare digits: none of them is needed
@@ -159,8 +170,8 @@ Clauses::Clauses(const FillProblem& problem)
             lits.clear();
             for (int k : kUnitCells.at[u])
                 if (problem.open[k] && (problem.allowed[k] >> d & 1)) lits.push_back(Pos(k * 9 + d));
-            places_[u][d] = static_cast<int>(lits.size());
-            unitClause_[u][d] = add();
+            places_[u * 9 + d] = static_cast<int>(lits.size());
+            unitClause_[u * 9 + d] = add();
         }
     }
     for (int lit : facts) {
@@ -252,20 +263,20 @@ void Clauses::Assign(int lit, int reason) {
 }
 
 void Clauses::Count(int v, int gone, int by) {
-    const int k = v / 9, d = v % 9;
+    const std::uint8_t* at = kVarUnits.at[v];
     if (!gone) {
-        filled_[k] = by < 0;
-        for (int u : fill::kUnits.of[k]) holds_[u] ^= static_cast<std::uint16_t>(1u << d);
+        filled_[v / 9] = by < 0;
+        for (int t = 0; t < 3; ++t) holds_[at[t]] ^= 1;
         return;
     }
-    left_[k] += by;
-    for (int u : fill::kUnits.of[k]) places_[u][d] += by;
+    left_[v / 9] += by;
+    for (int t = 0; t < 3; ++t) places_[at[t]] += by;
 }
 
 // The counted clauses of variable v, just gone false: a cell or a needed digit of a unit with no
 // place left is a conflict, one with a single place left puts it there.
 bool Clauses::Counted(int v) {
-    const int k = v / 9, d = v % 9;
+    const int k = v / 9;
     // `done`: the one place left holds the digit already, as it does once a placement has taken
     // the digit from its peers.
     auto check = [&](int c, int n, bool done) {
@@ -281,8 +292,8 @@ bool Clauses::Counted(int v) {
         return true;
     };
     if (!check(cellClause_[k], left_[k], filled_[k])) return false;
-    for (int u : fill::kUnits.of[k])
-        if (!check(unitClause_[u][d], places_[u][d], holds_[u] >> d & 1)) return false;
+    for (const int at : kVarUnits.at[v])
+        if (!check(unitClause_[at], places_[at], holds_[at])) return false;
     return true;
 }
 
