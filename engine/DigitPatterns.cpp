@@ -125,20 +125,20 @@ bool BoxSets(const Digit& g, const BandWays w[3], int least, std::uint64_t sets[
     std::uint16_t cols[3][64];
     for (int b = 0; b < 3; ++b) {
         std::copy(w[b].cols, w[b].cols + w[b].n, cols[b]);
-        std::sort(cols[b], cols[b] + w[b].n, [](unsigned x, unsigned y) { return std::popcount(x) > std::popcount(y); });
+        std::sort(cols[b], cols[b] + w[b].n, [](unsigned x, unsigned y) { return Bits(x) > Bits(y); });
     }
     int steps = 0;
     for (int i = 0; i < w[0].n; ++i) {
         const unsigned s0 = cols[0][i];
-        if (std::popcount(s0) + 6 < least) break;
+        if (Bits(s0) + 6 < least) break;
         for (int j = 0; j < w[1].n; ++j) {
             const unsigned s1 = cols[1][j];
-            if (std::popcount(s0) + std::popcount(s1) + 3 < least) break;
+            if (Bits(s0) + Bits(s1) + 3 < least) break;
             if (s0 & s1) continue;
             for (int k = 0; k < w[2].n; ++k) {
                 if (++steps > kMostLayouts) return false;
                 const unsigned s2 = cols[2][k], all = s0 | s1 | s2;
-                if (std::popcount(s0 | s1) + std::popcount(s2) < least) break;
+                if (Bits(s0 | s1) + Bits(s2) < least) break;
                 if ((s2 & (s0 | s1)) || (all & g.cols) != g.cols) continue;
                 const unsigned boxes = Stacks(s0) | Stacks(s1) << 3 | Stacks(s2) << 6;
                 sets[boxes / 64] |= std::uint64_t{1} << (boxes % 64);
@@ -186,7 +186,7 @@ bool BoxesFit(const State& s, const Digit digits[9], const BandWays ways[9][3], 
     for (int d = 0; d < 9; ++d) {
         if (!BoxSets(digits[d], ways[d], most[d] - slack, sets[d])) return true;
         count[d] = 0;
-        for (std::uint64_t word : sets[d]) count[d] += std::popcount(word);
+        for (std::uint64_t word : sets[d]) count[d] += WordBits(word);
         order[d] = d;
     }
     std::sort(order, order + 9, [&](int a, int b) { return count[a] < count[b]; });

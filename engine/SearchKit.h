@@ -16,6 +16,16 @@ struct BitCounts {
 inline constexpr BitCounts kBitCounts;
 inline int Bits(unsigned nineBits) { return kBitCounts.n[nineBits]; }
 
+// popcount of a 64-bit word by adding bits in ever wider fields, for the same reason: without the
+// instruction, std::popcount calls a library function, which took an eighth of the general
+// search's time on hand-written-flag boards.
+inline int WordBits(std::uint64_t x) {
+    x -= x >> 1 & 0x5555555555555555;
+    x = (x & 0x3333333333333333) + (x >> 2 & 0x3333333333333333);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    return static_cast<int>((x * 0x0101010101010101) >> 56);
+}
+
 // The cells of each unit, by cell index: rows 0-8, columns 9-17, boxes 18-26.
 struct UnitCells {
     std::uint8_t at[27][9];
