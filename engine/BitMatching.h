@@ -14,6 +14,13 @@ public:
     }
     // Matches left vertex l, moving earlier ones along if need be; false when no right vertex is left for it.
     bool Add(int l) {
+        // A right vertex still free is taken at once: most vertices find one without moving others.
+        if (const unsigned free = adj_[l] & ~matched_; free != 0) {
+            const int r = std::countr_zero(free);
+            leftOf_[r] = l;
+            matched_ |= 1u << r;
+            return true;
+        }
         unsigned visited = 0;
         return Augment(l, visited);
     }
@@ -54,6 +61,7 @@ private:
             visited |= 1u << r;
             if (leftOf_[r] < 0 || Augment(leftOf_[r], visited)) {
                 leftOf_[r] = l;
+                matched_ |= 1u << r;
                 return true;
             }
         }
@@ -61,6 +69,7 @@ private:
     }
     const unsigned* adj_;
     int leftOf_[9];
+    unsigned matched_ = 0;  // right vertices matched
 };
 
 }  // namespace kelvora
