@@ -119,7 +119,12 @@ void Prepare(const Sudoku& s, Prepared& p) {
 // either alone took 0.1 ms and 3.7); a band search of 512 boards first, then 64 for the clause
 // search, passed the forum-hardest puzzles to it (up to 2 ms); 1,024 and 128, 1,024 and 256 were
 // alike, the latter with the lower worst (1.7 ms, in place of 2.8, on the boards of a climb).
-// The general search's boards cost tens of microseconds each, the clause search's a few.
+// The general search's boards cost tens of microseconds each, the clause search's a few. (Equal
+// turns beside the general search were tried: the climbs' slowest hand-written-flag boards, which
+// the general search answers, went from up to 4.7 s to 1.0 s, since the clause search's boards
+// there cost as much as the general search's; but a board whose flags were all cleared, which the
+// clause search answers in 324 boards at 0.4 µs each, went from 0.5 ms to 3.5 ms. Counting turns in
+// boards cannot serve both kinds.)
 constexpr long kBandBudget = 1024;
 constexpr long kGeneralBudget = 64;
 constexpr long kClauseShare = 256;         // beside the band search
