@@ -89,6 +89,9 @@ const Hard kHardest[] = {
     // search alone 2,519 boards, the clause search alone about 460); 566 once a count cut short by its
     // turn went on with a longer run and the walk's questions restarted
     {"typed over", "000000000000070000000201000007010000000000600040600025000000001000060052020040000", true, 1700},
+    // the worst of the next climb of 30 CPU minutes from boards typed over: 1,620 boards, about 1 ms
+    // (the band search's first turn spent on a count whose next, thorough run answers in 339)
+    {"typed over", "030070000201600700000005000020050000000080000180003002358000600002000100000000000", true, 4900},
     // flags cleared by hand, so units have spare digits and the general search answers: 178
     {"flags cleared", "000003000000000000000005000000000000030200000000900000060000000080140000040009000", true, 550, true},
 };
