@@ -671,7 +671,8 @@ int Walk(WalkState& w, const Board& b, const int* order, int count, Board& best,
             Place(t, k, std::countr_zero(m));
             long spent = 0;
             if (w.cap == 0) w.cap = kFirstQuestion;
-            const int r = CountLearning(t, 1, &best, effort.failed, spent, effort.cap - effort.nodes, w.cap, kFirstQuestion);
+            const int r =
+                CountLearning(t, 1, &best, effort.failed, spent, effort.cap - effort.nodes, w.cap, kFirstQuestion);
             effort.nodes += spent;
             if (r == kOver) return kOver;
             w.cap = 0;

@@ -112,7 +112,7 @@ private:
     std::uint8_t holds_[27 * 9] = {};  // the unit has the digit placed
     int cellClause_[81];
     bool filled_[81] = {};
-    std::uint16_t open_[81] = {};   // per cell, the digits whose variables are unassigned: the branch looks only at them
+    std::uint16_t open_[81] = {};  // per cell, the digits whose variables are unassigned (all the branch looks at)
     std::vector<std::int8_t> value_;  // per variable: 1 true, -1 false, 0 unassigned
     std::vector<int> level_;
     std::vector<int> reason_;  // -1: decision or fact; >= 0: a clause; <= -2: the placement -2 - reason
