@@ -61,7 +61,7 @@ units() {
   wineserver -p
   wineboot >/dev/null 2>&1
   ctest --test-dir "$build" --output-on-failure --timeout 600 "$@" || status=1
-  wineserver -k
+  wineserver -k 2>/dev/null || true  # gone already if a test took it down
   wineserver -w
 }
 # First as on an English Windows without Song or Kai faces: the game takes the stand-ins that it ships.
