@@ -19,9 +19,13 @@ bool ReadBoard(std::string_view text, Sudoku& board) {
     return true;
 }
 
+void WriteBoard(const Sudoku& board, char out[kBoardCells]) {
+    for (int k = 0; k < kBoardCells; ++k) out[k] = static_cast<char>('0' + board.num[k / 9][k % 9]);
+}
+
 std::string BoardText(const Sudoku& board) {
     std::string out(kBoardCells, '0');
-    for (int k = 0; k < kBoardCells; ++k) out[k] = static_cast<char>('0' + board.num[k / 9][k % 9]);
+    WriteBoard(board, out.data());
     return out;
 }
 

@@ -19,5 +19,7 @@ bool ReadBoard(std::string_view text, Sudoku& board);
 
 // The 81 digits of `board` row by row, 0 for an empty cell.
 std::string BoardText(const Sudoku& board);
+// The same into `out`, without allocating: for writing many answers.
+void WriteBoard(const Sudoku& board, char out[kBoardCells]);
 
 }  // namespace kelvora

@@ -248,8 +248,7 @@ int Solve(bool stats, Output& output) {
             }
             if (ok) {
                 char text[kelvora::kBoardCells + 1];
-                for (int k = 0; k < kelvora::kBoardCells; ++k)
-                    text[k] = static_cast<char>('0' + answer.num[k / 9][k % 9]);
+                kelvora::WriteBoard(answer, text);
                 text[kelvora::kBoardCells] = '\n';
                 out.append(text, sizeof text);
             } else {
