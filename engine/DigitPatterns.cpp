@@ -11,11 +11,14 @@ namespace {
 
 // One digit's placements within one band: at most one cell a row and a box, so at most one column
 // a stack; distinct placements of the whole band can differ only in the columns they use (at most
-// 64 sets) and in how many cells they fill. For each column set, the most cells.
+// 64 sets) and in how many cells they fill. For each column set, the most cells, and the cells that
+// its placements of each size use.
 struct BandWays {
     int n = 0;
-    std::uint16_t cols[64];   // the column sets in use, as 9-bit masks
-    std::int8_t most[512];    // by column set: the most cells, -1 for none
+    std::uint16_t cols[64];       // the column sets in use, as 9-bit masks
+    std::uint32_t cells[64][4];   // by column set (as listed) and size: the cells used, bits row * 9 + column of the band
+    std::int8_t most[512];        // by column set: the most cells, -1 for none
+    std::uint8_t at[512];         // by column set in use: where it is listed
 };
 
 struct Digit {
@@ -30,33 +33,46 @@ inline unsigned RowPlaces(const State& s, int d, int r) {
     return static_cast<unsigned>(bits & 0x1FF);
 }
 
-// Every placement of the digit in band b, row by row: `visit(cols, cells, count, placed)` with the
-// cells placed as bits row * 9 + column of the band.
-template <class Visit>
-void EachPlacement(const Digit& g, int b, int i, unsigned cols, unsigned boxes, std::uint32_t placed, int count,
-                   Visit&& visit) {
-    if (i == 3) {
-        const unsigned needBoxes = g.boxes >> (3 * b) & 7;
-        if ((boxes & needBoxes) == needBoxes) visit(cols, placed, count);
-        return;
-    }
-    const int r = 3 * b + i;
-    if (!(g.rows >> r & 1)) EachPlacement(g, b, i + 1, cols, boxes, placed, count, visit);
-    for (unsigned m = g.places[r]; m != 0; m &= m - 1) {
-        const int c = std::countr_zero(m);
-        if (boxes >> (c / 3) & 1) continue;
-        EachPlacement(g, b, i + 1, cols | 1u << c, boxes | 1u << (c / 3), placed | std::uint32_t{1} << (i * 9 + c),
-                      count + 1, visit);
-    }
-}
+// The stacks a band's column set uses: within a band, the boxes the digit fills.
+constexpr unsigned Stacks(unsigned cols) { return (cols & 7 ? 1u : 0u) | (cols & 070 ? 2u : 0u) | (cols & 0700 ? 4u : 0u); }
 
+// The columns of a set of stacks.
+constexpr unsigned StackColumns(unsigned stacks) { return (stacks & 1 ? 7u : 0u) | (stacks & 2 ? 070u : 0u) | (stacks & 4 ? 0700u : 0u); }
+
+// Every placement of the digit in band b, as three loops over the rows' columns (a stack used
+// leaves its columns to no later row; bit 9 stands for no cell, where the row may go without):
+// its column set, its cells (bits row * 9 + column of the band) and their number. This runs at
+// every board that lays digits out; written as a recursion over the rows it took twice the time.
 void Collect(const Digit& g, int b, BandWays& w) {
+    constexpr unsigned kNoCell = 1u << 9;
+    unsigned options[3];
+    for (int i = 0; i < 3; ++i) {
+        const int r = 3 * b + i;
+        options[i] = g.places[r] | (g.rows >> r & 1 ? 0 : kNoCell);
+    }
+    const unsigned needed = g.boxes >> (3 * b) & 7;
     std::memset(w.most, -1, sizeof w.most);
     w.n = 0;
-    EachPlacement(g, b, 0, 0, 0, 0, 0, [&](unsigned cols, std::uint32_t, int count) {
-        if (w.most[cols] < 0) w.cols[w.n++] = static_cast<std::uint16_t>(cols);
-        if (w.most[cols] < count) w.most[cols] = static_cast<std::int8_t>(count);
-    });
+    for (unsigned m0 = options[0]; m0 != 0; m0 &= m0 - 1) {
+        const unsigned c0 = (m0 & -m0) & 0x1FF, s0 = Stacks(c0);
+        for (unsigned m1 = options[1] & ~StackColumns(s0); m1 != 0; m1 &= m1 - 1) {
+            const unsigned c1 = (m1 & -m1) & 0x1FF, s1 = s0 | Stacks(c1);
+            for (unsigned m2 = options[2] & ~StackColumns(s1); m2 != 0; m2 &= m2 - 1) {
+                const unsigned c2 = (m2 & -m2) & 0x1FF;
+                if (((s1 | Stacks(c2)) & needed) != needed) continue;
+                const unsigned cols = c0 | c1 | c2;
+                const int count = (c0 != 0) + (c1 != 0) + (c2 != 0);
+                if (w.most[cols] < 0) {
+                    w.at[cols] = static_cast<std::uint8_t>(w.n);
+                    w.cols[w.n] = static_cast<std::uint16_t>(cols);
+                    for (std::uint32_t& cells : w.cells[w.n]) cells = 0;
+                    ++w.n;
+                }
+                if (w.most[cols] < count) w.most[cols] = static_cast<std::int8_t>(count);
+                w.cells[w.at[cols]][count] |= c0 | c1 << 9 | c2 << 18;
+            }
+        }
+    }
 }
 
 inline void Raise(std::int8_t& slot, int value) {
@@ -108,9 +124,6 @@ bool Around(const Digit& g, const BandWays w[3], std::int8_t others[3][512], int
     }
     return most >= 0;
 }
-
-// The stacks a band's column set uses: within a band, the boxes the digit fills.
-constexpr unsigned Stacks(unsigned cols) { return (cols & 7 ? 1u : 0u) | (cols & 070 ? 2u : 0u) | (cols & 0700 ? 4u : 0u); }
 
 // Layouts listed per digit at most, and steps of the fitting search below: past either, the check
 // is skipped (it only prunes). Where it runs, a digit's longest layouts fill a handful of box sets
@@ -229,11 +242,13 @@ bool NarrowByPatterns(State& s) {
     for (int d = 0; d < 9; ++d) {
         const int least = most[d] - slack;
         for (int b = 0; b < 3; ++b) {
+            const BandWays& w = ways[d][b];
             std::uint32_t used = 0;
-            EachPlacement(digits[d], b, 0, 0, 0, 0, 0, [&](unsigned cols, std::uint32_t placed, int count) {
-                const int rest = others[d][b][cols];
-                if (rest >= 0 && count + rest >= least) used |= placed;
-            });
+            for (int i = 0; i < w.n; ++i) {
+                const int rest = others[d][b][w.cols[i]];
+                if (rest >= 0)
+                    for (int count = std::max(0, least - rest); count <= 3; ++count) used |= w.cells[i][count];
+            }
             for (int i = 0; i < 3; ++i) {
                 const int r = 3 * b + i;
                 for (unsigned m = digits[d].places[r] & ~(used >> (9 * i)) & 0x1FF; m != 0; m &= m - 1)

@@ -2,6 +2,7 @@
 #include "engine/LeastCompletion.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/FillState.h"
 
@@ -48,9 +49,13 @@ constexpr long kWalkShare = 4;
 // search); 8 and more, the same boards for more time.
 constexpr int kPatternSlack = 4;
 
-// Nodes of plain search granted to one question of Walk before it is asked again with probing.
-// (16 and 256 were tried: hardly different on boards with spare digits.)
-constexpr long kQuickTest = 64;
+// The first run of a question of Walk; a question restarts with runs four times as long, keeping
+// what it learned of where placements fail, and a question cut short by its round goes on with the
+// next run. The first question of a climbed hand-written-flag board (is there a completion with a
+// lower digit in the first cell? there is none) went unanswered for over 100,000 boards as one
+// long run, as the probing search used to ask it after 64 plain boards; the runs answer it in a few
+// thousand. Probing runs between the plain ones cost more than they saved.
+constexpr long kFirstQuestion = 64;
 
 int Branch(const State& s, int limit, State* first, Effort& effort);
 
@@ -189,20 +194,17 @@ int OrderedNarrowed(const State& s, const int* order, int count, int i, State& o
     return Ordered(t, order, count, i, out, effort);
 }
 
-// Whether `t` has a completion (1, into `best`) or not (0). Where some unit has spare digits, a
-// short plain search settles most of these questions, and the rest go to a probing one: its nodes
-// cost more, but it refutes hopeless placements below which the plain search wanders for millions
-// of nodes.
-int Completes(const State& t, State& best, Effort& effort) {
+// Whether `t` has a completion (1, into `best`) or not (0), asked in runs from `cap` on (0: from the
+// first).
+int Completes(const State& t, State& best, Effort& effort, long& cap) {
     if (!HasSpareUnit(t)) return Count(t, 1, &best, effort);
-    Effort quick{0, kQuickTest, effort.failed};
-    const int r = Count(t, 1, &best, quick);
-    effort.nodes += quick.nodes;
-    if (r != kOver) return r;
-    Effort deep{effort.nodes, effort.cap, effort.failed, true};
-    const int deepR = Count(t, 1, &best, deep);
-    effort.nodes = deep.nodes;
-    return deepR;
+    for (cap = cap == 0 ? kFirstQuestion : Grown(cap);; cap = Grown(cap)) {
+        if (effort.nodes >= effort.cap) return kOver;
+        Effort run{effort.nodes, std::min(effort.nodes + cap, effort.cap), effort.failed};
+        const int r = Count(t, 1, &best, run);
+        effort.nodes = run.nodes;
+        if (r != kOver) return r;
+    }
 }
 
 // Walks the fill order from `start`, a state with several completions of which `best` is one: each
@@ -216,6 +218,7 @@ struct WalkState {
     State s;
     int i = 0;         // the cell of the fill order being decided
     Mask refuted = 0;  // digits of that cell under which no completion remains
+    long cap = 0;      // the run the question being asked is at; 0 before it is asked
     bool begun = false;
 };
 
@@ -232,8 +235,9 @@ int Walk(WalkState& w, const State& start, const int* order, int count, State& b
         for (Mask m = s.cand[k] & static_cast<Mask>(mine - 1) & static_cast<Mask>(~w.refuted); m != 0; m &= m - 1) {
             State t = s;
             if (Assign(t, k, Lowest(m))) {
-                const int r = Completes(t, best, effort);
+                const int r = Completes(t, best, effort, w.cap);
                 if (r == kOver) return kOver;
+                w.cap = 0;
                 if (r == 1) break;
             }
             w.refuted |= Lowest(m);
@@ -258,59 +262,78 @@ bool StartLaidOut(const FillProblem& problem, State& s) {
 
 }  // namespace
 
-// For boards where flags written by hand or repeated digits leave units with spare digits (the
-// others go to the band search), which search is quick depends on the board: Count settles unique and hopeless boards, Ordered and Walk
-// pick the least of several completions, and each of them can lose itself on a board where another
-// is quick. So all run with a budget, and the budget grows fourfold each round until one of them
-// answers: the time spent stays within a small factor of the quickest one's.
-int LeastCompletion(const FillProblem& problem, const int* order, int count, int digits[81], long& nodes,
-                    long budget) {
-    State s;
-    if (!StartLaidOut(problem, s)) return 0;
+// The search's place between runs: the round, the search of the round that is next, and the walk.
+struct FillLeast::Steps {
+    Steps(const FillProblem& p, const int* o, int n) : problem(p), order(o), count(n) {}
+    FillProblem problem;
+    const int* order;
+    int count;
+    bool begun = false;
+    State s;                    // the starting state, laid out
+    std::uint32_t failed[81] = {};
+    long cap = kFirstRound;     // the round's budget for the count and Ordered; Walk gets four times as much
+    int next = 0;               // 0, 1: the count, plain then probing; 2: Ordered; 3: Walk
+    bool walking = false;       // the count has found two completions, and `walked` holds one
+    State walked;
+    WalkState walk;
+};
+
+FillLeast::FillLeast(const FillProblem& problem, const int* order, int count)
+    : steps_(std::make_unique<Steps>(problem, order, count)) {}
+
+FillLeast::~FillLeast() = default;
+
+// Which search is quick depends on the board: Count settles unique and hopeless boards, Ordered and
+// Walk pick the least of several completions, and each of them can lose itself on a board where
+// another is quick. So all run with a budget, and the budget grows fourfold each round until one of
+// them answers: the time spent stays within a small factor of the quickest one's. A run cut short
+// by the caller's budget is run again at the next call, and Walk goes on where it stopped: starting
+// each call from the first round repeated up to as much as the call did anew.
+int FillLeast::Run(long budget, int digits[81], long& nodes) {
+    Steps& w = *steps_;
+    State& s = w.s;
     const long start = nodes;
     auto left = [&] { return budget - (nodes - start); };
-    std::uint32_t failed[81] = {};
-    WalkState walk;
-    State walked;  // the completion the walk holds, once the count has found two
-    bool walking = false;
-    for (long cap = kFirstRound;; cap = Grown(cap)) {
-        if (left() <= 0) return kOver;
-        State best;
-        Effort counting{0, std::min(cap, left()), failed};
-        int found = Count(s, 2, &best, counting);
-        nodes += counting.nodes;
-        // A board with spare digits whose completions are not found quickly is often one with none.
-        if (found == kOver && HasSpareUnit(s)) {
+    if (!w.begun) {
+        if (!StartLaidOut(w.problem, s)) return 0;
+        w.begun = true;
+    }
+    for (;; w.cap = Grown(w.cap), w.next = 0) {
+        for (; w.next < 4; ++w.next) {
             if (left() <= 0) return kOver;
-            Effort probing{0, std::min(cap, left()), failed, true};
-            found = Count(s, 2, &best, probing);
-            nodes += probing.nodes;
-        }
-        if (found == 0) return 0;
-        if (found == 1) {
-            Digits(best, digits);
-            return 1;
-        }
-        if (left() <= 0) return kOver;
-        State least;
-        Effort ordered{0, std::min(cap, left()), failed};
-        const int r = Ordered(s, order, count, 0, least, ordered);
-        nodes += ordered.nodes;
-        if (r == 0) return 0;
-        if (r == 1) {
-            Digits(least, digits);
-            return 1;
-        }
-        if (found == 2) {
-            if (left() <= 0) return kOver;
-            if (!walking) walked = best, walking = true;
-            Effort steps{0, std::min(cap <= kUnbounded / kWalkShare ? cap * kWalkShare : kUnbounded, left()), failed};
-            const int w = Walk(walk, s, order, count, walked, steps);
-            nodes += steps.nodes;
-            if (w == 1) {
-                Digits(walked, digits);
-                return 1;
+            long share = w.cap;
+            int r = kOver;
+            if (w.next < 2) {
+                // A board with spare digits whose completions are not found quickly is often one
+                // with none: the count probes next.
+                if (w.walking || (w.next == 1 && !HasSpareUnit(s))) continue;
+                State best;
+                Effort counting{0, std::min(share, left()), w.failed, w.next == 1};
+                const int found = Count(s, 2, &best, counting);
+                nodes += counting.nodes;
+                if (found == 2) {
+                    w.walked = best;
+                    w.walking = true;
+                    continue;
+                }
+                if (found == 1) Digits(best, digits);
+                r = found;
+            } else if (w.next == 2) {
+                State least;
+                Effort ordered{0, std::min(share, left()), w.failed};
+                r = Ordered(s, w.order, w.count, 0, least, ordered);
+                nodes += ordered.nodes;
+                if (r == 1) Digits(least, digits);
+            } else {
+                if (!w.walking) continue;
+                share = w.cap <= kUnbounded / kWalkShare ? w.cap * kWalkShare : kUnbounded;
+                Effort steps{0, std::min(share, left()), w.failed};
+                r = Walk(w.walk, s, w.order, w.count, w.walked, steps);
+                nodes += steps.nodes;
+                if (r == 1) Digits(w.walked, digits);
             }
+            if (r != kOver) return r;
+            if (left() <= 0) return kOver;  // cut short: run again at the next call
         }
     }
 }

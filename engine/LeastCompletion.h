@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace kelvora {
 
@@ -14,11 +15,21 @@ struct FillProblem {
 };
 
 // The completion that is least when compared digit by digit in `order` (the open cells, each once),
-// into digits[k]: 1, or 0 when there is none, or -1 once the searches have visited `budget` boards
-// without an answer. Meant for boards whose units may have spare digits; SolveSudoku gives boards
-// without them to the band search. `nodes` grows by the boards the searches visited.
-int LeastCompletion(const FillProblem& problem, const int* order, int count, int digits[81], long& nodes,
-                    long budget);
+// by budgeted searches that propagate and count. Meant for boards whose units may have spare digits;
+// SolveSudoku gives boards without them to the band search.
+class FillLeast {
+public:
+    FillLeast(const FillProblem& problem, const int* order, int count);
+    ~FillLeast();
+    // Goes on where the last run stopped: 1 with the digits (digits[k] for each open cell k), 0 when
+    // there is no completion, kOver once `budget` more boards are visited. `nodes` grows by the
+    // boards visited.
+    int Run(long budget, int digits[81], long& nodes);
+
+private:
+    struct Steps;
+    std::unique_ptr<Steps> steps_;
+};
 
 // The problem's completions counted up to `limit`; `nodes` grows by the boards the searches visited.
 int CountFill(const FillProblem& problem, int limit, long& nodes);

@@ -1,5 +1,6 @@
 // The depth-first search that completes a board (InitDfs, Dfs) and SolveSudoku, which gives its answer quickly.
 #include <cstdint>
+#include <optional>
 
 #include "engine/BandSearch.h"
 #include "engine/ClauseSearch.h"
@@ -119,16 +120,21 @@ void Prepare(const Sudoku& s, Prepared& p) {
 // either alone took 0.1 ms and 3.7); a band search of 512 boards first, then 64 for the clause
 // search, passed the forum-hardest puzzles to it (up to 2 ms); 1,024 and 128, 1,024 and 256 were
 // alike, the latter with the lower worst (1.7 ms, in place of 2.8, on the boards of a climb).
-// The general search's boards cost tens of microseconds each, the clause search's a few. (Equal
-// turns beside the general search were tried: the climbs' slowest hand-written-flag boards, which
-// the general search answers, went from up to 4.7 s to 1.0 s, since the clause search's boards
-// there cost as much as the general search's; but a board whose flags were all cleared, which the
-// clause search answers in 324 boards at 0.4 µs each, went from 0.5 ms to 3.5 ms. Counting turns in
-// boards cannot serve both kinds.)
 constexpr long kBandBudget = 1024;
 constexpr long kGeneralBudget = 64;
-constexpr long kClauseShare = 256;         // beside the band search
-constexpr long kClauseShareGeneral = 512;  // beside the general search
+constexpr long kClauseShare = 256;  // beside the band search
+
+// Beside the general search the clause search's turns are counted in steps of propagation (each
+// literal taken from its trail and each clause watching it), this many for each board of the
+// general search's turn, and it goes first. Its boards cost 0.4 µs on a board whose flags were all
+// cleared and 10 µs on the climbs' hand-written-flag boards, but its steps 20 to 50 ns on both, as
+// the general search's boards cost 5 to 25 µs. Turns counted in boards could not serve both kinds:
+// 512 clause boards against 64 left the flag boards at up to 3 s, the clause search spending most
+// of it; equal turns took them to 1 s, but a cleared-flags board from 0.5 ms to 3.5 ms. (200 steps
+// a board were tried: the flag boards a fifth slower, the cleared ones alike.) Going first, the
+// clause search answers most cleared-flags boards in 50 to 100 µs, before the general search has
+// gone down its first 64 boards.
+constexpr long kStepsPerGeneralBoard = 100;
 
 // The fill problem of a board that the band search does not take.
 void General(const Sudoku& s, const Prepared& p, FillProblem& problem) {
@@ -179,16 +185,19 @@ bool kelvora::SolveWithBudgets(const Sudoku& s, Sudoku& result, long& nodes, lon
     const band::Start start = Route(p, board);
     if (start == band::Start::kNone) return false;
     FillProblem problem;
-    if (start == band::Start::kNotTight) General(result, p, problem);
+    std::optional<FillLeast> general;
+    if (start == band::Start::kNotTight) {
+        General(result, p, problem);
+        general.emplace(problem, p.order, p.count);
+    }
     // The quick search and the clause search take turns, each going on where it stopped, each turn
-    // twice as long as its last, until one answers. (The general search starts from the top at each
-    // turn, so it repeats at most as much as it does anew.)
+    // twice as long as its last, until one answers.
     band::Board least;
     band::LeastState state;
     long turn = start == band::Start::kTight ? bandBudget : generalBudget;
     auto quick = [&] {
         if (start == band::Start::kNotTight) {
-            const int r = LeastCompletion(problem, p.order, p.count, digits, nodes, turn);
+            const int r = general->Run(turn, digits, nodes);
             turn = Doubled(turn);
             return r;
         }
@@ -198,12 +207,18 @@ bool kelvora::SolveWithBudgets(const Sudoku& s, Sudoku& result, long& nodes, lon
             for (int k = 0; k < 81; ++k) digits[k] = least.digit[k];
         return r;
     };
-    int answer = turn > 0 ? quick() : kOver;
+    const bool besideGeneral = general && turn > 0;
+    int answer = turn > 0 && !besideGeneral ? quick() : kOver;
     if (answer == kOver) {
         if (start == band::Start::kTight) General(result, p, problem);
         ClauseLeast clauses(problem, p.order, p.count);
-        long share = turn == 0 ? kUnbounded : start == band::Start::kTight ? kClauseShare : kClauseShareGeneral;
-        while ((answer = clauses.Run(share, digits, nodes)) == kOver && (answer = quick()) == kOver) share = Doubled(share);
+        long share = turn == 0 || besideGeneral ? kUnbounded : kClauseShare;
+        long steps = !besideGeneral ? kUnbounded
+                     : turn <= kUnbounded / kStepsPerGeneralBoard ? turn * kStepsPerGeneralBoard : kUnbounded;
+        while ((answer = clauses.Run(share, digits, nodes, steps)) == kOver && (answer = quick()) == kOver) {
+            share = Doubled(share);
+            steps = Doubled(steps);
+        }
     }
     if (answer == 0) return false;
     for (int i = 0; i < p.count; ++i) {
