@@ -36,32 +36,37 @@ inline unsigned RowPlaces(const State& s, int d, int r) {
 // The stacks a band's column set uses: within a band, the boxes the digit fills.
 constexpr unsigned Stacks(unsigned cols) { return (cols & 7 ? 1u : 0u) | (cols & 070 ? 2u : 0u) | (cols & 0700 ? 4u : 0u); }
 
-// The columns of a set of stacks.
-constexpr unsigned StackColumns(unsigned stacks) { return (stacks & 1 ? 7u : 0u) | (stacks & 2 ? 070u : 0u) | (stacks & 4 ? 0700u : 0u); }
+// By a row's choice (a column 0-8, or 9 for no cell): its stack as a bit, and its column as a bit.
+constexpr std::uint8_t kStackOf[10] = {1, 1, 1, 2, 2, 2, 4, 4, 4, 0};
+constexpr std::uint16_t kColumnOf[10] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 0};
+// By a set of stacks: their columns.
+constexpr std::uint16_t kStackColumns[8] = {0, 07, 070, 077, 0700, 0707, 0770, 0777};
 
-// Every placement of the digit in band b, as three loops over the rows' columns (a stack used
-// leaves its columns to no later row; bit 9 stands for no cell, where the row may go without):
+// Every placement of the digit in band b, as three loops over the rows' choices (a stack used
+// leaves its columns to no later row; choice 9, no cell, where the row may go without the digit):
 // its column set, its cells (bits row * 9 + column of the band) and their number. This runs at
-// every board that lays digits out; written as a recursion over the rows it took twice the time.
+// every board that lays digits out: as a recursion over the rows, run again to narrow the places,
+// it cost the general search a fifth more instructions on a climbed hand-written-flag board.
 void Collect(const Digit& g, int b, BandWays& w) {
-    constexpr unsigned kNoCell = 1u << 9;
     unsigned options[3];
     for (int i = 0; i < 3; ++i) {
         const int r = 3 * b + i;
-        options[i] = g.places[r] | (g.rows >> r & 1 ? 0 : kNoCell);
+        options[i] = g.places[r] | (g.rows >> r & 1 ? 0 : 1u << 9);
     }
     const unsigned needed = g.boxes >> (3 * b) & 7;
     std::memset(w.most, -1, sizeof w.most);
     w.n = 0;
     for (unsigned m0 = options[0]; m0 != 0; m0 &= m0 - 1) {
-        const unsigned c0 = (m0 & -m0) & 0x1FF, s0 = Stacks(c0);
-        for (unsigned m1 = options[1] & ~StackColumns(s0); m1 != 0; m1 &= m1 - 1) {
-            const unsigned c1 = (m1 & -m1) & 0x1FF, s1 = s0 | Stacks(c1);
-            for (unsigned m2 = options[2] & ~StackColumns(s1); m2 != 0; m2 &= m2 - 1) {
-                const unsigned c2 = (m2 & -m2) & 0x1FF;
-                if (((s1 | Stacks(c2)) & needed) != needed) continue;
-                const unsigned cols = c0 | c1 | c2;
-                const int count = (c0 != 0) + (c1 != 0) + (c2 != 0);
+        const int i0 = std::countr_zero(m0);
+        const unsigned s0 = kStackOf[i0];
+        for (unsigned m1 = options[1] & ~kStackColumns[s0]; m1 != 0; m1 &= m1 - 1) {
+            const int i1 = std::countr_zero(m1);
+            const unsigned s1 = s0 | kStackOf[i1];
+            for (unsigned m2 = options[2] & ~kStackColumns[s1]; m2 != 0; m2 &= m2 - 1) {
+                const int i2 = std::countr_zero(m2);
+                if (((s1 | kStackOf[i2]) & needed) != needed) continue;
+                const unsigned cols = kColumnOf[i0] | kColumnOf[i1] | kColumnOf[i2];
+                const int count = (i0 < 9) + (i1 < 9) + (i2 < 9);
                 if (w.most[cols] < 0) {
                     w.at[cols] = static_cast<std::uint8_t>(w.n);
                     w.cols[w.n] = static_cast<std::uint16_t>(cols);
@@ -69,7 +74,7 @@ void Collect(const Digit& g, int b, BandWays& w) {
                     ++w.n;
                 }
                 if (w.most[cols] < count) w.most[cols] = static_cast<std::int8_t>(count);
-                w.cells[w.at[cols]][count] |= c0 | c1 << 9 | c2 << 18;
+                w.cells[w.at[cols]][count] |= kColumnOf[i0] | std::uint32_t{kColumnOf[i1]} << 9 | std::uint32_t{kColumnOf[i2]} << 18;
             }
         }
     }
