@@ -71,11 +71,9 @@ public:
     explicit Clauses(const FillProblem& problem);
 
     // 1 when some completion makes every literal of `assume` true (its digits are kept for Model),
-    // 0 when none does, kOver once `budget` boards (decisions and conflicts) or `steps` steps of
-    // propagation are spent. Every search ends back at the facts (level 0).
-    int Solve(const std::vector<int>& assume, long& nodes, long budget = kUnbounded, long steps = kUnbounded);
-    // Steps of propagation so far: each literal taken from the trail, and each clause watching it.
-    long Propagated() const { return propagated_; }
+    // 0 when none does, kOver once `budget` boards (decisions and conflicts) are spent. Every
+    // search ends back at the facts (level 0).
+    int Solve(const std::vector<int>& assume, long& nodes, long budget = kUnbounded);
     void Model(int digits[81]) const;
 
     // Adds a fact (a literal true in every completion still wanted), or a clause, at level 0.
@@ -135,7 +133,6 @@ private:
     const int* order_ = nullptr;
     int count_ = 0;
     long follow_ = 0;
-    long propagated_ = 0;
 };
 
 Clauses::Clauses(const FillProblem& problem)
@@ -326,7 +323,6 @@ bool Clauses::Propagate() {
         }
         const int falseLit = p ^ 1;
         std::vector<int>& ws = watches_[falseLit];
-        propagated_ += 1 + static_cast<long>(ws.size());
         std::size_t i = 0, j = 0;
         while (i < ws.size()) {
             const int c = ws[i++];
@@ -462,12 +458,12 @@ int Clauses::PickBranch(bool inOrder) const {
     return best;
 }
 
-int Clauses::Solve(const std::vector<int>& assume, long& nodes, long budget, long steps) {
+int Clauses::Solve(const std::vector<int>& assume, long& nodes, long budget) {
     Backtrack(0);
     if (!ok_) return 0;
     long conflicts = 0, restarts = 0, limit = Luby(0) * kRestartUnit, all = 0;
-    for (const long start = nodes, propagated = propagated_;;) {
-        if (nodes - start >= budget || propagated_ - propagated >= steps) {
+    for (const long start = nodes;;) {
+        if (nodes - start >= budget) {
             Backtrack(0);
             return kOver;
         }
@@ -576,19 +572,18 @@ ClauseLeast::ClauseLeast(const FillProblem& problem, const int* order, int count
 
 ClauseLeast::~ClauseLeast() = default;
 
-int ClauseLeast::Run(long budget, int digits[81], long& nodes, long steps) {
+int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
     Steps& w = *steps_;
     Clauses& clauses = w.clauses;
-    const long start = nodes, propagated = clauses.Propagated();
+    const long start = nodes;
     auto left = [&] { return budget - (nodes - start); };
-    auto stepsLeft = [&] { return steps == kUnbounded ? kUnbounded : steps - (clauses.Propagated() - propagated); };
     auto done = [&] {
         for (int k = 0; k < 81; ++k) digits[k] = w.best[k];
         return 1;
     };
     if (w.step == Steps::kFirst) {
         w.assume.clear();
-        const int r = clauses.Solve(w.assume, nodes, left(), stepsLeft());
+        const int r = clauses.Solve(w.assume, nodes, left());
         if (r != 1) return r;
         clauses.Model(w.best);
         clauses.FollowOrder(w.order, w.count, kUnbounded);
@@ -596,7 +591,7 @@ int ClauseLeast::Run(long budget, int digits[81], long& nodes, long steps) {
     }
     if (w.step == Steps::kInOrder) {
         const long before = nodes;
-        const int r = clauses.Solve(w.assume, nodes, std::min(left(), kOrderedBudget - w.inOrder), stepsLeft());
+        const int r = clauses.Solve(w.assume, nodes, std::min(left(), kOrderedBudget - w.inOrder));
         w.inOrder += nodes - before;
         if (r == 1) {
             clauses.Model(w.best);
@@ -617,7 +612,7 @@ int ClauseLeast::Run(long budget, int digits[81], long& nodes, long steps) {
         w.step = Steps::kSecond;
     }
     if (w.step == Steps::kSecond) {
-        const int r = clauses.Solve(w.assume, nodes, left(), stepsLeft());
+        const int r = clauses.Solve(w.assume, nodes, left());
         if (r == kOver) return kOver;
         clauses.Fix(w.assume[0] ^ 1);
         if (r == 0) return done();
@@ -635,7 +630,7 @@ int ClauseLeast::Run(long budget, int digits[81], long& nodes, long steps) {
             w.assume.clear();
             for (int d = w.best[k] - 1; d < 9; ++d)
                 if (clauses.Possible(Pos(k * 9 + d))) w.assume.push_back(Neg(k * 9 + d));
-            const int r = clauses.Solve(w.assume, nodes, left(), stepsLeft());
+            const int r = clauses.Solve(w.assume, nodes, left());
             if (r == kOver) return kOver;
             if (r == 0) break;
             clauses.Model(w.best);

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "engine/LeastCompletion.h"
-#include "engine/SearchKit.h"
 
 namespace kelvora {
 
@@ -18,9 +17,9 @@ public:
     ClauseLeast(const FillProblem& problem, const int* order, int count);
     ~ClauseLeast();
     // Goes on where the last run stopped: 1 with the digits (digits[k] for each open cell k), 0 when
-    // there is no completion, kOver once `budget` more boards (decisions and conflicts) or `steps`
-    // more steps of propagation are spent. `nodes` grows by the boards spent.
-    int Run(long budget, int digits[81], long& nodes, long steps = kUnbounded);
+    // there is no completion, kOver once `budget` more boards (decisions and conflicts) are spent.
+    // `nodes` grows by the boards spent.
+    int Run(long budget, int digits[81], long& nodes);
 
 private:
     struct Steps;

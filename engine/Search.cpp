@@ -120,21 +120,22 @@ void Prepare(const Sudoku& s, Prepared& p) {
 // either alone took 0.1 ms and 3.7); a band search of 512 boards first, then 64 for the clause
 // search, passed the forum-hardest puzzles to it (up to 2 ms); 1,024 and 128, 1,024 and 256 were
 // alike, the latter with the lower worst (1.7 ms, in place of 2.8, on the boards of a climb).
+// The general search's boards cost tens of microseconds each, the clause search's a few. (Equal
+// turns beside the general search were tried: the climbs' slowest hand-written-flag boards, which
+// the general search answers, went from up to 4.7 s to 1.0 s, since the clause search's boards
+// there cost as much as the general search's; but a board whose flags were all cleared, which the
+// clause search answers in 324 boards at 0.4 µs each, went from 0.5 ms to 3.5 ms. Counting turns in
+// boards cannot serve both kinds. Nor did counting them in work: the clause search's turns in steps
+// of propagation, each literal taken from its trail and each clause watching it (20 to 50 ns each
+// on both kinds of board), as many as the general search's last turn took in time by its boards and
+// the steps of its layouts, the clause search going first. Cleared-flags boards took 0.1 ms on
+// average in place of 0.45, but the climbed flag boards that the clause search answers up to 5 s in
+// place of 1.7: each turn restarts its run of restarts, and a general board's time varies fivefold
+// with the layouts, so neither share came out fair.)
 constexpr long kBandBudget = 1024;
 constexpr long kGeneralBudget = 64;
-constexpr long kClauseShare = 256;  // beside the band search
-
-// Beside the general search the clause search's turns are counted in steps of propagation (each
-// literal taken from its trail and each clause watching it), this many for each board of the
-// general search's turn, and it goes first. Its boards cost 0.4 µs on a board whose flags were all
-// cleared and 10 µs on the climbs' hand-written-flag boards, but its steps 20 to 50 ns on both, as
-// the general search's boards cost 5 to 25 µs. Turns counted in boards could not serve both kinds:
-// 512 clause boards against 64 left the flag boards at up to 3 s, the clause search spending most
-// of it; equal turns took them to 1 s, but a cleared-flags board from 0.5 ms to 3.5 ms. (200 steps
-// a board were tried: the flag boards a fifth slower, the cleared ones alike.) Going first, the
-// clause search answers most cleared-flags boards in 50 to 100 µs, before the general search has
-// gone down its first 64 boards.
-constexpr long kStepsPerGeneralBoard = 100;
+constexpr long kClauseShare = 256;         // beside the band search
+constexpr long kClauseShareGeneral = 512;  // beside the general search
 
 // The fill problem of a board that the band search does not take.
 void General(const Sudoku& s, const Prepared& p, FillProblem& problem) {
@@ -207,18 +208,12 @@ bool kelvora::SolveWithBudgets(const Sudoku& s, Sudoku& result, long& nodes, lon
             for (int k = 0; k < 81; ++k) digits[k] = least.digit[k];
         return r;
     };
-    const bool besideGeneral = general && turn > 0;
-    int answer = turn > 0 && !besideGeneral ? quick() : kOver;
+    int answer = turn > 0 ? quick() : kOver;
     if (answer == kOver) {
         if (start == band::Start::kTight) General(result, p, problem);
         ClauseLeast clauses(problem, p.order, p.count);
-        long share = turn == 0 || besideGeneral ? kUnbounded : kClauseShare;
-        long steps = !besideGeneral ? kUnbounded
-                     : turn <= kUnbounded / kStepsPerGeneralBoard ? turn * kStepsPerGeneralBoard : kUnbounded;
-        while ((answer = clauses.Run(share, digits, nodes, steps)) == kOver && (answer = quick()) == kOver) {
-            share = Doubled(share);
-            steps = Doubled(steps);
-        }
+        long share = turn == 0 ? kUnbounded : start == band::Start::kTight ? kClauseShare : kClauseShareGeneral;
+        while ((answer = clauses.Run(share, digits, nodes)) == kOver && (answer = quick()) == kOver) share = Doubled(share);
     }
     if (answer == 0) return false;
     for (int i = 0; i < p.count; ++i) {

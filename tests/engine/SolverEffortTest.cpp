@@ -133,14 +133,12 @@ const SetTotal kSetTotals[] = {
 
 // Flags written by hand that leave units with spare digits and repeated digits (bench/data/worst_flags.txt):
 // the general search took 55,000 to 93,000 boards on these (the first did not finish), 17,000 to
-// 280,000 earlier; 62 at most once each digit's placements were laid out whole, and 286 to 495 now
-// that the clause search's first turn comes before the general search's. The reference walk does
-// not finish on them.
+// 280,000 earlier; 62 at most once each digit's placements were laid out whole. The reference walk does not finish on them.
 struct FlagBoard {
     const char* cells;
     const char* flags;   // rows, columns, boxes (81 each); digits 1-9
     const char* answer;  // the least completion, as the solvers before this one found it in seconds; null: none
-    long budget = 1500;  // boards visited
+    long budget = 200;   // boards visited
 };
 
 const FlagBoard kFlagBoards[] = {
@@ -162,15 +160,14 @@ const FlagBoard kFlagBoards[] = {
      "000001001010000000000010000001000000000001001000000000000000000000000010000000000",
      "349258716695137284278246935323615478754389162861472359187594623422763891963221547"},
     // no completion, as a SAT solver proves in a moment; the general search ran for minutes, and
-    // takes turns now with the clause search, which refutes it: 5,472 boards in all
+    // takes turns now with the clause search, which refutes it: 5,377 boards in all
     {"000000070077020000700007020060000250500008065760050030000000030060570000000008000",
      "000000100000000100000000100010011000000011000001000110001000000000001100000000010"
      "000000100000000100000000000000000000000010100000000110010000000000001010000010000"
      "000000100000000100000000100000010100000010000001011000000000000000010010000000000",
      nullptr, 16200},
     // no completion, found by a climb of 30 CPU minutes, by time: 43,454 boards, 0.25 s, where the
-    // clause search alone takes 20,387 boards and the general search 218,159; 69,839 once the
-    // clause search's turns were counted in steps of propagation
+    // clause search alone takes 20,387 boards and the general search 218,159
     {"070000000000003008000000009000200336000000000200000090800100000050000306000000000",
      "000000100001000010000000001011001010000000000010000001100000010000011000000000000"
      "010000000000000100000000000110000000000000000001000000001000000001000000000001011"
