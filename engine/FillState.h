@@ -1,8 +1,10 @@
 // The search state of the fill problem and the rules that narrow it: singles, locked candidates, counting.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <map>
 
 #include "engine/LeastCompletion.h"
 #include "engine/SearchKit.h"
@@ -94,5 +96,28 @@ bool NarrowByPatterns(State& s);
 // beyond the pending ones, or -1 when no completion exists.
 int SpareRoom(const State& s);
 inline bool EnoughRoom(const State& s) { return SpareRoom(s) >= 0; }
+
+// Whether shares of digits can fill the pending cells: each pending cell's digits split in any
+// proportion, each digit at most a whole in each unit. No completion exists where they cannot; they
+// can on most boards that have none all the same, so "no" is proved and "yes" says nothing. `work`
+// grows by the arithmetic it took (Shares.cpp).
+bool SharesCover(const State& s, long& work);
+
+// SharesCover for the states near the top of a search that the search meets again: a search that
+// starts again each round meets them again when it did not settle them the first time, and the
+// bound costs as much as hundreds of boards, so a state is checked the second time it is met, and
+// the answer kept; a state found to have a completion is never checked. (Checking each state the
+// first time made boards that the search answers in 60 boards, 3 ms, take twenty times as long.)
+class SharesMemo {
+public:
+    int above = 0;  // states with more pending cells than this are checked
+    bool Cover(const State& s, long& work);
+    void Completed(const State& s);  // `s` has a completion
+
+private:
+    static constexpr std::size_t kMostKept = 1 << 15;  // states kept: about 7 MB
+    enum Known : std::uint8_t { kMet, kCovered, kShort };
+    std::map<std::array<Mask, 81>, Known> known_;
+};
 
 }  // namespace kelvora::fill

@@ -59,6 +59,38 @@ constexpr long kFirstQuestion = 64;
 
 int Branch(const State& s, int limit, State* first, Effort& effort);
 
+// The counting bound with shares' arithmetic (multiplications) counted as one board: about 40 µs, the
+// time of four general boards. Counted at its time (7,500), it took so much of the general search's
+// turns that the clause search ran beside it for long: the climbed hand-written-flag boards took up
+// to 1.0 s, against 0.45 s.
+constexpr long kShareWorkPerBoard = 30000;
+
+// Cells below the top of a search (or of a walk's question) within which the counting bound with
+// shares checks the states met again: below, a state's subtree is small, and the bound's cost is not
+// repaid. From 5 to 81 the climbed boards took the same time within the noise; 2 left the
+// slowest at 4.3 s.
+constexpr int kShareDepth = 6;
+
+// Room to spare (by the count of room) under which a state is checked by the counting bound with
+// shares: the states it refuted on the climbed hand-written-flag boards had up to 4 cells to spare,
+// and on boards whose flags were all cleared, with dozens to spare, it refuted nothing and took a
+// hundred times their time.
+constexpr int kShareSlack = 8;
+
+// The counting bound with shares, its work counted in boards.
+bool Covered(const State& s, Effort& effort) {
+    if (!effort.shares || s.pending <= effort.shares->above) return true;
+    long work = 0;
+    const bool covered = effort.shares->Cover(s, work);
+    effort.nodes += work / kShareWorkPerBoard;
+    return covered;
+}
+
+// A state with a completion, so that the bound is never asked of it.
+void Completed(const State& s, Effort& effort) {
+    if (effort.shares && s.pending > effort.shares->above) effort.shares->Completed(s);
+}
+
 // Count below a probed copy of `s`; kept apart so that the copy takes no room in the frames of
 // searches that never probe.
 int CountProbed(const State& s, int limit, State* first, Effort& effort) {
@@ -98,9 +130,16 @@ int Count(const State& s, int limit, State* first, Effort& effort) {
     // board at 280,000 boards (172,000 once the count knew bands and stacks), 141,000 this way.
     const int spareRoom = SpareRoom(s);
     if (spareRoom < 0) return 0;
-    if (spareRoom < kPatternSlack && HasSpareUnit(s)) return CountNarrowed(s, limit, first, effort);
-    if (effort.thorough && HasSpareUnit(s)) return CountProbed(s, limit, first, effort);
-    return Branch(s, limit, first, effort);
+    if (spareRoom < kShareSlack && HasSpareUnit(s) && !Covered(s, effort)) return 0;
+    int found;
+    if (spareRoom < kPatternSlack && HasSpareUnit(s))
+        found = CountNarrowed(s, limit, first, effort);
+    else if (effort.thorough && HasSpareUnit(s))
+        found = CountProbed(s, limit, first, effort);
+    else
+        found = Branch(s, limit, first, effort);
+    if (found > 0) Completed(s, effort);
+    return found;
 }
 
 // Count's branching step on a state with pending cells.
@@ -171,8 +210,11 @@ int Ordered(const State& s, const int* order, int count, int i, State& out, Effo
     if (effort.Spend()) return kOver;
     const int spareRoom = SpareRoom(s);
     if (spareRoom < 0) return 0;
-    if (spareRoom < kPatternSlack && HasSpareUnit(s)) return OrderedNarrowed(s, order, count, i, out, effort);
-    return OrderedBranch(s, order, count, i, out, effort);
+    if (spareRoom < kShareSlack && HasSpareUnit(s) && !Covered(s, effort)) return 0;
+    const int r = spareRoom < kPatternSlack && HasSpareUnit(s) ? OrderedNarrowed(s, order, count, i, out, effort)
+                                                               : OrderedBranch(s, order, count, i, out, effort);
+    if (r == 1) Completed(s, effort);
+    return r;
 }
 
 int OrderedBranch(const State& s, const int* order, int count, int i, State& out, Effort& effort) {
@@ -198,9 +240,10 @@ int OrderedNarrowed(const State& s, const int* order, int count, int i, State& o
 // first).
 int Completes(const State& t, State& best, Effort& effort, long& cap) {
     if (!HasSpareUnit(t)) return Count(t, 1, &best, effort);
+    if (effort.shares) effort.shares->above = t.pending - kShareDepth;
     for (cap = cap == 0 ? kFirstQuestion : Grown(cap);; cap = Grown(cap)) {
         if (effort.nodes >= effort.cap) return kOver;
-        Effort run{effort.nodes, std::min(effort.nodes + cap, effort.cap), effort.failed};
+        Effort run{effort.nodes, std::min(effort.nodes + cap, effort.cap), effort.failed, false, effort.shares};
         const int r = Count(t, 1, &best, run);
         effort.nodes = run.nodes;
         if (r != kOver) return r;
@@ -276,6 +319,7 @@ struct FillLeast::Steps {
     bool walking = false;       // the count has found two completions, and `walked` holds one
     State walked;
     WalkState walk;
+    SharesMemo shares;
 };
 
 FillLeast::FillLeast(const FillProblem& problem, const int* order, int count)
@@ -303,12 +347,13 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
             if (left() <= 0) return kOver;
             long share = w.cap;
             int r = kOver;
+            w.shares.above = s.pending - kShareDepth;
             if (w.next < 2) {
                 // A board with spare digits whose completions are not found quickly is often one
                 // with none: the count probes next.
                 if (w.walking || (w.next == 1 && !HasSpareUnit(s))) continue;
                 State best;
-                Effort counting{0, std::min(share, left()), w.failed, w.next == 1};
+                Effort counting{0, std::min(share, left()), w.failed, w.next == 1, &w.shares};
                 const int found = Count(s, 2, &best, counting);
                 nodes += counting.nodes;
                 if (found == 2) {
@@ -320,14 +365,14 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
                 r = found;
             } else if (w.next == 2) {
                 State least;
-                Effort ordered{0, std::min(share, left()), w.failed};
+                Effort ordered{0, std::min(share, left()), w.failed, false, &w.shares};
                 r = Ordered(s, w.order, w.count, 0, least, ordered);
                 nodes += ordered.nodes;
                 if (r == 1) Digits(least, digits);
             } else {
                 if (!w.walking) continue;
                 share = w.cap <= kUnbounded / kWalkShare ? w.cap * kWalkShare : kUnbounded;
-                Effort steps{0, std::min(share, left()), w.failed};
+                Effort steps{0, std::min(share, left()), w.failed, false, &w.shares};
                 r = Walk(w.walk, s, w.order, w.count, w.walked, steps);
                 nodes += steps.nodes;
                 if (r == 1) Digits(w.walked, digits);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "EngineTestKit.h"
@@ -139,6 +140,7 @@ struct FlagBoard {
     const char* flags;   // rows, columns, boxes (81 each); digits 1-9
     const char* answer;  // the least completion, as the solvers before this one found it in seconds; null: none
     long budget = 200;   // boards visited
+    bool near = false;   // boards a few changes away from it are checked against the clause search
 };
 
 const FlagBoard kFlagBoards[] = {
@@ -159,34 +161,36 @@ const FlagBoard kFlagBoards[] = {
      "000000000100000001000000001000001010000000000000000001000000000000000000000000000"
      "000001001010000000000010000001000000000001001000000000000000000000000010000000000",
      "349258716695137284278246935323615478754389162861472359187594623422763891963221547"},
-    // no completion, as a SAT solver proves in a moment; the general search ran for minutes, and
-    // takes turns now with the clause search, which refutes it: 5,377 boards in all
+    // no completion, as a SAT solver proves in a moment; the general search ran for minutes, then
+    // took turns with the clause search, which refuted it in 5,377 boards in all; the counting bound
+    // with shares refutes it now: 867 boards
     {"000000070077020000700007020060000250500008065760050030000000030060570000000008000",
      "000000100000000100000000100010011000000011000001000110001000000000001100000000010"
      "000000100000000100000000000000000000000010100000000110010000000000001010000010000"
      "000000100000000100000000100000010100000010000001011000000000000000010010000000000",
-     nullptr, 16200},
+     nullptr, 2000, true},
     // no completion, found by a climb of 30 CPU minutes, by time: 43,454 boards, 0.25 s, where the
-    // clause search alone takes 20,387 boards and the general search 218,159
+    // clause search alone takes 20,387 boards and the general search 218,159; 1,483 with the bound
     {"070000000000003008000000009000200336000000000200000090800100000050000306000000000",
      "000000100001000010000000001011001010000000000010000001100000010000011000000000000"
      "010000000000000100000000000110000000000000000001000000001000000001000000000001011"
      "000000100001000000000000001010000000010000000000001001000010000100000000001000000",
-     nullptr, 130400},
+     nullptr, 3000},
     // no completion, the worst of the next climb of 30 CPU minutes, by time: 330,107 boards, 2.6 to
     // 3.1 s, the clause search alone 246,867 boards and the general search alone 101,097; the solver
-    // before the general search kept its place between turns took 330,041
+    // before the general search kept its place between turns took 330,041; with the bound, 781
     {"025000000520300099120000100055420900000000000284000060303058003341990003000000000",
      "000000100011000011010000000010100001000000000010000000000100010101100001000000000"
      "111010000010100010100110000000000001010010001000000010000000000000001001000000000"
      "000100000000000000100000000010100010000100000000000010101100000000000001001000000",
-     nullptr, 500000},
-    // the worst of two more climbs of 30 CPU minutes: 477,749 boards, 4.9 s beside the other climb
+     nullptr, 2000},
+    // the worst of two more climbs of 30 CPU minutes: 477,749 boards, 4.9 s beside the other climb;
+    // 81,201 with the bound, most of them the clause search's
     {"400470000770450007700060047040000004000000308930040090000006060707000030020000009",
      "010100000000111000001100101100000000000000010001100000000000000000001000010000000"
      "001000010001100000000000000000100000000101000000001000001000000001001000000000110"
      "000100100000110000000000000001000001000000000001100001010100100000000000001000001",
-     "495473816771457927762168547248734654456912378937845291513686762787329135629571489", 700000},
+     "495473816771457927762168547248734654456912378937845291513686762787329135629571489", 120000},
     {"009200000390000080000200005303600000000009000000000000000000000020000000063200000",
      "010000001001000000000010000000001000000000001000000000000000000000010000001001000"
      "001000000100000001000000001000001010000000000000000001000000000000000000000000000"
@@ -204,22 +208,59 @@ const FlagBoard kFlagBoards[] = {
      "439258167695137284278246395323615478841379652567482913182594736924763821763221549"}
 };
 
+// The board with its hand-written flags.
+Sudoku WithFlags(const FlagBoard& f) {
+    Sudoku board = Board(f.cells);
+    const char* bit = f.flags;
+    for (auto* table : {board.countRow, board.countCol, board.countGe})
+        for (int u = 0; u < 9; ++u)
+            for (int d = 1; d <= 9; ++d) table[u][d] = *bit++ == '1';
+    return board;
+}
+
 TEST(SolverEffort, HandWrittenFlagsAreAnsweredWithinBudget) {
     for (const FlagBoard& f : kFlagBoards) {
         SCOPED_TRACE(f.cells);
-        Sudoku board = Board(f.cells);
-        const std::string flags = f.flags;
-        ASSERT_EQ(flags.size(), 243u);
-        const char* bit = flags.c_str();
-        for (auto* table : {board.countRow, board.countCol, board.countGe})
-            for (int u = 0; u < 9; ++u)
-                for (int d = 1; d <= 9; ++d) table[u][d] = *bit++ == '1';
+        ASSERT_EQ(std::string(f.flags).size(), 243u);
+        const Sudoku board = WithFlags(f);
         Sudoku out;
         long nodes = 0;
         ASSERT_EQ(kelvora::SolveCounted(board, out, nodes), f.answer != nullptr);
         EXPECT_LE(nodes, f.budget);
         if (f.answer) { EXPECT_EQ(enginetest::Digits(out), f.answer); }
     }
+}
+
+// Boards a few flags or digits away from one above. On such boards the counting bound with shares
+// refutes states, and the answer must be the clause search's alone, which never uses the bound (near
+// the slower boards above the clause search alone takes up to seconds).
+TEST(SolverEffort, HandWrittenFlagsNearTheseAnswerAsTheClauseSearchAlone) {
+    std::mt19937 rng(5);
+    int solved = 0, unsolved = 0;
+    for (const FlagBoard& f : kFlagBoards) {
+        if (!f.near) continue;
+        for (int i = 0; i < 32; ++i) {
+            Sudoku board = WithFlags(f);
+            for (int change = 0, changes = 1 + static_cast<int>(rng() % 3); change < changes; ++change) {
+                if (rng() % 10 < 7) {
+                    const int u = static_cast<int>(rng() % 27), d = 1 + static_cast<int>(rng() % 9);
+                    bool& flag = u < 9 ? board.countRow[u][d] : u < 18 ? board.countCol[u - 9][d] : board.countGe[u - 18][d];
+                    flag = !flag;
+                } else {
+                    board.num[rng() % 9][rng() % 9] = static_cast<int>(rng() % 10);
+                }
+            }
+            SCOPED_TRACE(enginetest::Digits(board));
+            Sudoku fast, clausal;
+            long nodes = 0;
+            const bool ok = SolveSudoku(board, fast);
+            ASSERT_EQ(kelvora::SolveWithBudgets(board, clausal, nodes, 0, 0), ok);
+            ASSERT_TRUE(enginetest::SameBoard(clausal, fast));
+            ++(ok ? solved : unsolved);
+        }
+    }
+    EXPECT_GT(solved, 0);
+    EXPECT_GT(unsolved, 0);
 }
 
 TEST(SolverEffort, BoardsVisitedOverEachSetStayNearTodaysTotal) {
