@@ -317,6 +317,7 @@ struct FillLeast::Steps {
     long cap = kFirstRound;     // the round's budget for the count and Ordered; Walk gets four times as much
     int next = 0;               // 0, 1: the count, plain then probing; 2: Ordered; 3: Walk
     bool walking = false;       // the count has found two completions, and `walked` holds one
+    bool bounded = false;       // the starting state has spare units and less than kShareSlack room to spare
     State walked;
     WalkState walk;
     SharesMemo shares;
@@ -341,6 +342,7 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
     if (!w.begun) {
         if (!StartLaidOut(w.problem, s)) return 0;
         w.begun = true;
+        w.bounded = HasSpareUnit(s) && SpareRoom(s) < kShareSlack;
     }
     for (;; w.cap = Grown(w.cap), w.next = 0) {
         for (; w.next < 4; ++w.next) {
@@ -382,6 +384,8 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
         }
     }
 }
+
+bool FillLeast::Bounded() const { return steps_->bounded; }
 
 int CountFill(const FillProblem& problem, int limit, long& nodes) {
     State s;

@@ -131,11 +131,14 @@ void Prepare(const Sudoku& s, Prepared& p) {
 // the steps of its layouts, the clause search going first. Cleared-flags boards took 0.1 ms on
 // average in place of 0.45, but the climbed flag boards that the clause search answers up to 5 s in
 // place of 1.7: each turn restarts its run of restarts, and a general board's time varies fivefold
-// with the layouts, so neither share came out fair.)
+// with the layouts, so neither share came out fair.) On boards with little room to spare, whose states
+// the counting bound with shares checks, the general search is the quicker by far: beside it the
+// clause search gets equal turns (with 512 the climbed boards took up to 0.56 s, with 128 0.29 s, 64 0.25 s).
 constexpr long kBandBudget = 1024;
 constexpr long kGeneralBudget = 64;
 constexpr long kClauseShare = 256;         // beside the band search
 constexpr long kClauseShareGeneral = 512;  // beside the general search
+constexpr long kClauseShareBounded = 64;   // beside the general search with the counting bound
 
 // The fill problem of a board that the band search does not take.
 void General(const Sudoku& s, const Prepared& p, FillProblem& problem) {
@@ -212,7 +215,8 @@ bool kelvora::SolveWithBudgets(const Sudoku& s, Sudoku& result, long& nodes, lon
     if (answer == kOver) {
         if (start == band::Start::kTight) General(result, p, problem);
         ClauseLeast clauses(problem, p.order, p.count);
-        long share = turn == 0 ? kUnbounded : start == band::Start::kTight ? kClauseShare : kClauseShareGeneral;
+        long share = kUnbounded;
+        if (turn > 0) share = start == band::Start::kTight ? kClauseShare : general->Bounded() ? kClauseShareBounded : kClauseShareGeneral;
         while ((answer = clauses.Run(share, digits, nodes)) == kOver && (answer = quick()) == kOver) share = Doubled(share);
     }
     if (answer == 0) return false;
