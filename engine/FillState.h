@@ -100,8 +100,8 @@ inline bool EnoughRoom(const State& s) { return SpareRoom(s) >= 0; }
 // Whether shares of digits can fill the pending cells: each pending cell's digits split in any
 // proportion, each digit at most a whole in each unit. No completion exists where they cannot; they
 // can on most boards that have none all the same, so "no" is proved and "yes" says nothing. `work`
-// grows by the arithmetic it took (Shares.cpp).
-bool SharesCover(const State& s, long& work);
+// grows by the arithmetic it took, multiplications (Shares.cpp).
+bool SharesCover(const State& s, std::int64_t& work);
 
 // SharesCover for the states near the top of a search that the search meets again: a search that
 // starts again each round meets them again when it did not settle them the first time, and the
@@ -111,7 +111,7 @@ bool SharesCover(const State& s, long& work);
 class SharesMemo {
 public:
     int above = 0;  // states with more pending cells than this are checked
-    bool Cover(const State& s, long& work);
+    bool Cover(const State& s, std::int64_t& work);
     void Completed(const State& s);  // `s` has a completion
 
 private:

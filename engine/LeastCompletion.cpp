@@ -80,9 +80,9 @@ constexpr int kShareSlack = 8;
 // The counting bound with shares, its work counted in boards.
 bool Covered(const State& s, Effort& effort) {
     if (!effort.shares || s.pending <= effort.shares->above) return true;
-    long work = 0;
+    std::int64_t work = 0;  // up to 1.4e9 on the largest programme, near a 32-bit long's end
     const bool covered = effort.shares->Cover(s, work);
-    effort.nodes += work / kShareWorkPerBoard;
+    effort.nodes += static_cast<long>(work / kShareWorkPerBoard);
     return covered;
 }
 

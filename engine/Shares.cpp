@@ -43,7 +43,7 @@ class Programme {
 public:
     explicit Programme(const State& s) : s_(s) {}
 
-    bool Covers(long& work) {
+    bool Covers(std::int64_t& work) {
         Build();
         if (rows_ == 0 || Choose()) return true;
         Start(work);
@@ -127,7 +127,7 @@ private:
     // tie at each step, and the method would circle without lowering the sum; so each column's share
     // is worth a little more than 1, the chosen one the most in its cell, each by a different amount.
     // Weights that give every column more than its worth give it more than 1 too: the proof holds.
-    void Start(long& work) {
+    void Start(std::int64_t& work) {
         t_.assign(static_cast<std::size_t>(rows_ + 1) * width_, 0.0);
         for (int j = 0; j < columns_; ++j)
             for (int row : cover_[j])
@@ -144,7 +144,7 @@ private:
             if (rowOfCell_[k] >= 0) Pivot(rowOfCell_[k], chosen_[k], work);
     }
 
-    void Pivot(int leave, int enter, long& work) {
+    void Pivot(int leave, int enter, std::int64_t& work) {
         double* pivotRow = &At(leave, 0);
         const double inverse = 1.0 / pivotRow[enter];
         nonzero_.clear();
@@ -199,7 +199,7 @@ private:
 
 }  // namespace
 
-bool SharesCover(const State& s, long& work) { return Programme(s).Covers(work); }
+bool SharesCover(const State& s, std::int64_t& work) { return Programme(s).Covers(work); }
 
 // A state's pending cells and their digits decide both the bound and whether a completion exists.
 namespace {
@@ -210,7 +210,7 @@ std::array<Mask, 81> Key(const State& s) {
 }
 }  // namespace
 
-bool SharesMemo::Cover(const State& s, long& work) {
+bool SharesMemo::Cover(const State& s, std::int64_t& work) {
     const auto at = known_.find(Key(s));
     if (at == known_.end()) {
         if (known_.size() < kMostKept) known_.emplace(Key(s), kMet);
