@@ -37,8 +37,11 @@ constexpr UnitBits kUnitBits;
 // steps then settle the units that got a digit twice, and where none did there is nothing to do. The
 // primal method, which raises the shares instead, was tried first: from no shares it took 500 to 650
 // steps to its optimum on the climbed boards' first states, from the same chosen shares about 300,
-// where this proves the shortage in about 200. A refutation still costs 5 to 10 ms on a board of 60
-// pending cells, as the tableau fills in; which is why the searches ask for it sparingly.
+// where this proves the shortage in about 200. The row to leave is the one furthest below its bound
+// for the length of its row of the basis' inverse (the steepest edge, the lengths counted afresh for
+// the rows below their bounds only): a fifth to a half less arithmetic than the one furthest below.
+// A refutation still costs milliseconds on a board of 60 pending cells, as the tableau fills in;
+// which is why the searches ask for it sparingly.
 class Programme {
 public:
     explicit Programme(const State& s) : s_(s) {}
@@ -51,9 +54,16 @@ public:
         for (int steps = 0; steps <= 4 * width_; ++steps) {
             if (At(rows_, width_ - 1) < shortOf && Proves()) return false;
             int leave = -1;
-            double most = -kTiny;
-            for (int i = 0; i < rows_; ++i)
-                if (At(i, width_ - 1) < most) most = At(i, width_ - 1), leave = i;
+            double most = 0;
+            for (int i = 0; i < rows_; ++i) {
+                const double value = At(i, width_ - 1);
+                if (value >= -kTiny) continue;
+                double norm = 0;
+                const double* inverse = &At(i, columns_);
+                for (int j = 0; j < rows_; ++j) norm += inverse[j] * inverse[j];
+                work += rows_;
+                if (value * value / norm > most) most = value * value / norm, leave = i;
+            }
             if (leave < 0) return !Proves();  // the optimum
             int enter = -1;
             double ratio = 0;
