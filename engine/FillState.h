@@ -103,21 +103,25 @@ inline bool EnoughRoom(const State& s) { return SpareRoom(s) >= 0; }
 // grows by the arithmetic it took, multiplications (Shares.cpp).
 bool SharesCover(const State& s, std::int64_t& work);
 
-// SharesCover for the states near the top of a search that the search meets again: a search that
-// starts again each round meets them again when it did not settle them the first time, and the
-// bound costs as much as hundreds of boards, so a state is checked the second time it is met, and
-// the answer kept; a state found to have a completion is never checked. (Checking each state the
-// first time made boards that the search answers in 60 boards, 3 ms, take twenty times as long.)
+// SharesCover for the states near the top of a search that the search meets again in a later run:
+// a search that starts again each round meets them again when it did not settle them, and the bound
+// costs as much as hundreds of boards, so a state is checked when a run after the one that first met
+// it meets it, and the answer kept; a state found to have a completion is never checked. A run cut
+// short by its turn and run again is the same run. (Checking each state the first time made boards
+// that the search answers in 60 boards, 3 ms, take twenty times as long; counting the run again
+// after a cut as a later run made a board answered in 65 boards take 9,741, 130 ms.)
 class SharesMemo {
 public:
     int above = 0;  // states with more pending cells than this are checked
+    void NextRun() { ++run_; }
     bool Cover(const State& s, std::int64_t& work);
     void Completed(const State& s);  // `s` has a completion
 
 private:
     static constexpr std::size_t kMostKept = 1 << 15;  // states kept: about 7 MB
-    enum Known : std::uint8_t { kMet, kCovered, kShort };
-    std::map<std::array<Mask, 81>, Known> known_;
+    static constexpr long kCovered = -1, kShort = -2;   // else the run that first met it
+    long run_ = 0;
+    std::map<std::array<Mask, 81>, long> known_;
 };
 
 }  // namespace kelvora::fill

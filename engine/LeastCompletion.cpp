@@ -243,6 +243,7 @@ int Completes(const State& t, State& best, Effort& effort, long& cap) {
     if (effort.shares) effort.shares->above = t.pending - kShareDepth;
     for (cap = cap == 0 ? kFirstQuestion : Grown(cap);; cap = Grown(cap)) {
         if (effort.nodes >= effort.cap) return kOver;
+        if (effort.shares) effort.shares->NextRun();
         Effort run{effort.nodes, std::min(effort.nodes + cap, effort.cap), effort.failed, false, effort.shares};
         const int r = Count(t, 1, &best, run);
         effort.nodes = run.nodes;
@@ -321,6 +322,7 @@ struct FillLeast::Steps {
     State walked;
     WalkState walk;
     SharesMemo shares;
+    bool cut = false;           // the last run was cut short by the caller's budget
 };
 
 FillLeast::FillLeast(const FillProblem& problem, const int* order, int count)
@@ -350,6 +352,8 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
             long share = w.cap;
             int r = kOver;
             w.shares.above = s.pending - kShareDepth;
+            if (!w.cut) w.shares.NextRun();
+            w.cut = false;
             if (w.next < 2) {
                 // A board with spare digits whose completions are not found quickly is often one
                 // with none: the count probes next.
@@ -380,7 +384,10 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
                 if (r == 1) Digits(w.walked, digits);
             }
             if (r != kOver) return r;
-            if (left() <= 0) return kOver;  // cut short: run again at the next call
+            if (left() <= 0) {
+                w.cut = true;  // cut short: run again at the next call
+                return kOver;
+            }
         }
     }
 }

@@ -223,10 +223,10 @@ std::array<Mask, 81> Key(const State& s) {
 bool SharesMemo::Cover(const State& s, std::int64_t& work) {
     const auto at = known_.find(Key(s));
     if (at == known_.end()) {
-        if (known_.size() < kMostKept) known_.emplace(Key(s), kMet);
+        if (known_.size() < kMostKept) known_.emplace(Key(s), run_);
         return true;
     }
-    if (at->second == kMet) at->second = SharesCover(s, work) ? kCovered : kShort;
+    if (at->second >= 0 && at->second < run_) at->second = SharesCover(s, work) ? kCovered : kShort;
     return at->second != kShort;
 }
 
