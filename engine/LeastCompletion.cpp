@@ -62,19 +62,19 @@ int Branch(const State& s, int limit, State* first, Effort& effort);
 // The counting bound with shares' arithmetic (multiplications) counted as one board: about 40 µs, the
 // time of four general boards. Counted at its time (7,500), it took so much of the general search's
 // turns that the clause search ran beside it for long: the climbed hand-written-flag boards took up
-// to 1.0 s, against 0.45 s.
+// to 1.0 s, against 0.45 s (both measured when the clause search had eight times the turns).
 constexpr long kShareWorkPerBoard = 30000;
 
 // Cells below the top of a search (or of a walk's question) within which the counting bound with
 // shares checks the states met again: below, a state's subtree is small, and the bound's cost is not
 // repaid. From 5 to 81 the climbed boards took the same time within the noise; 2 left the
-// slowest at 4.3 s.
+// slowest at 4.3 s (when the clause search had eight times the turns).
 constexpr int kShareDepth = 6;
 
 // Room to spare (by the count of room) under which a state is checked by the counting bound with
 // shares: the states it refuted on the climbed hand-written-flag boards had up to 4 cells to spare,
-// and on boards whose flags were all cleared, with dozens to spare, it refuted nothing and took a
-// hundred times their time.
+// and on boards whose flags were all cleared, with dozens to spare, it refuted nothing and took
+// twenty times their time (0.5 ms to 10 ms on average).
 constexpr int kShareSlack = 8;
 
 // The counting bound with shares, its work counted in boards.
