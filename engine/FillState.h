@@ -97,13 +97,12 @@ bool NarrowByPatterns(State& s);
 int SpareRoom(const State& s);
 inline bool EnoughRoom(const State& s) { return SpareRoom(s) >= 0; }
 
-// Whether shares of digits can fill the pending cells: each pending cell's digits split in any
-// proportion, each digit at most a whole in each unit. No completion exists where they cannot; they
-// can on most boards that have none all the same, so "no" is proved and "yes" says nothing. `work`
-// grows by the arithmetic it took, multiplications (Shares.cpp).
-bool SharesCover(const State& s, std::int64_t& work);
-
-// SharesCover for the states near the top of a search that the search meets again in a later run:
+// The counting bound with shares (Shares.cpp): whether shares of digits can fill the pending cells,
+// each pending cell's digits split in any proportion, each digit at most a whole in each unit. No
+// completion exists where they cannot; they can on most boards that have none all the same, so "no"
+// is proved and "yes" says nothing. `work` grows by the arithmetic it took, multiplications.
+//
+// It is asked of the states near the top of a search that the search meets again in a later run:
 // a search that starts again each round meets them again when it did not settle them, and the bound
 // costs as much as hundreds of boards, so a state is checked when a run after the one that first met
 // it meets it, and the answer kept; a state found to have a completion is never checked. A run cut

@@ -207,17 +207,13 @@ private:
     std::vector<int> nonzero_;
 };
 
-}  // namespace
-
-bool SharesCover(const State& s, std::int64_t& work) { return Programme(s).Covers(work); }
-
 // A state's pending cells and their digits decide both the bound and whether a completion exists.
-namespace {
 std::array<Mask, 81> Key(const State& s) {
     std::array<Mask, 81> key;
     std::copy(s.cand, s.cand + 81, key.begin());
     return key;
 }
+
 }  // namespace
 
 bool SharesMemo::Cover(const State& s, std::int64_t& work) {
@@ -226,7 +222,7 @@ bool SharesMemo::Cover(const State& s, std::int64_t& work) {
         if (known_.size() < kMostKept) known_.emplace(Key(s), run_);
         return true;
     }
-    if (at->second >= 0 && at->second < run_) at->second = SharesCover(s, work) ? kCovered : kShort;
+    if (at->second >= 0 && at->second < run_) at->second = Programme(s).Covers(work) ? kCovered : kShort;
     return at->second != kShort;
 }
 
