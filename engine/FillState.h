@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "engine/LeastCompletion.h"
 #include "engine/SearchKit.h"
@@ -102,25 +103,24 @@ inline bool EnoughRoom(const State& s) { return SpareRoom(s) >= 0; }
 // completion exists where they cannot; they can on most boards that have none all the same, so "no"
 // is proved and "yes" says nothing. `work` grows by the arithmetic it took, multiplications.
 //
-// It is asked of the states near the top of a search that the search meets again in a later run:
-// a search that starts again each round meets them again when it did not settle them, and the bound
-// costs as much as hundreds of boards, so a state is checked when a run after the one that first met
-// it meets it, and the answer kept; a state found to have a completion is never checked. A run cut
-// short by its turn and run again is the same run. (Checking each state the first time made boards
-// that the search answers in 60 boards, 3 ms, take twenty times as long; counting the run again
-// after a cut as a later run made a board answered in 65 boards take 9,741, 130 ms.)
-class SharesMemo {
+// One programme serves every state of a search: it is made from the search's starting state when
+// first asked, and each later state is the same programme with some shares fixed, solved from the
+// basis the last state left. The answers are kept, and a state known to have a completion is never
+// solved.
+class SharesProgramme;
+class SharesBound {
 public:
-    int above = 0;  // states with more pending cells than this are checked
-    void NextRun() { ++run_; }
-    bool Cover(const State& s, std::int64_t& work);
+    explicit SharesBound(const State& root);
+    ~SharesBound();
+    bool Covers(const State& s, std::int64_t& work);
     void Completed(const State& s);  // `s` has a completion
 
 private:
+    static std::array<Mask, 81> Key(const State& s);
     static constexpr std::size_t kMostKept = 1 << 15;  // states kept: about 7 MB
-    static constexpr long kCovered = -1, kShort = -2;   // else the run that first met it
-    long run_ = 0;
-    std::map<std::array<Mask, 81>, long> known_;
+    std::map<std::array<Mask, 81>, bool> known_;       // whether the shares cover each state asked
+    State root_;
+    std::unique_ptr<SharesProgramme> programme_;
 };
 
 }  // namespace kelvora::fill

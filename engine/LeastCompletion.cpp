@@ -65,30 +65,29 @@ int Branch(const State& s, int limit, State* first, Effort& effort);
 // to 1.0 s, against 0.45 s (both measured when the clause search had eight times the turns).
 constexpr long kShareWorkPerBoard = 30000;
 
-// Cells below the top of a search (or of a walk's question) within which the counting bound with
-// shares checks the states met again: below, a state's subtree is small, and the bound's cost is not
-// repaid. From 5 to 81 the climbed boards took the same time within the noise; 2 left the
-// slowest at 4.3 s (when the clause search had eight times the turns).
-constexpr int kShareDepth = 6;
-
-// Room to spare (by the count of room) under which a state is checked by the counting bound with
-// shares: the states it refuted on the climbed hand-written-flag boards had up to 4 cells to spare,
-// and on boards whose flags were all cleared, with dozens to spare, it refuted nothing and took
-// twenty times their time (0.5 ms to 10 ms on average).
+// Room to spare (by the count of room) under which a board's states are checked by the counting
+// bound with shares: the states it refuted on the climbed hand-written-flag boards had up to 4 cells
+// to spare, and on boards whose flags were all cleared, with dozens to spare, it refuted nothing and
+// took twenty times their time (0.5 ms to 10 ms on average).
 constexpr int kShareSlack = 8;
 
-// The counting bound with shares, its work counted in boards.
+// Boards of the search in the fill order without the counting bound, on a board where the bound is
+// asked, before the bound joins it at every state: 64 made the slowest climbed boards a tenth slower,
+// 128 a third.
+constexpr long kPlainFirst = 32;
+
+// The counting bound with shares at a state of the search, its work counted in boards.
 bool Covered(const State& s, Effort& effort) {
-    if (!effort.shares || s.pending <= effort.shares->above) return true;
+    if (!effort.shares) return true;
     std::int64_t work = 0;  // up to 1.4e9 on the largest programme, near a 32-bit long's end
-    const bool covered = effort.shares->Cover(s, work);
+    const bool covered = effort.shares->Covers(s, work);
     effort.nodes += static_cast<long>(work / kShareWorkPerBoard);
     return covered;
 }
 
 // A state with a completion, so that the bound is never asked of it.
 void Completed(const State& s, Effort& effort) {
-    if (effort.shares && s.pending > effort.shares->above) effort.shares->Completed(s);
+    if (effort.shares) effort.shares->Completed(s);
 }
 
 // Count below a probed copy of `s`; kept apart so that the copy takes no room in the frames of
@@ -130,7 +129,6 @@ int Count(const State& s, int limit, State* first, Effort& effort) {
     // board at 280,000 boards (172,000 once the count knew bands and stacks), 141,000 this way.
     const int spareRoom = SpareRoom(s);
     if (spareRoom < 0) return 0;
-    if (spareRoom < kShareSlack && HasSpareUnit(s) && !Covered(s, effort)) return 0;
     int found;
     if (spareRoom < kPatternSlack && HasSpareUnit(s))
         found = CountNarrowed(s, limit, first, effort);
@@ -138,7 +136,6 @@ int Count(const State& s, int limit, State* first, Effort& effort) {
         found = CountProbed(s, limit, first, effort);
     else
         found = Branch(s, limit, first, effort);
-    if (found > 0) Completed(s, effort);
     return found;
 }
 
@@ -240,11 +237,9 @@ int OrderedNarrowed(const State& s, const int* order, int count, int i, State& o
 // first).
 int Completes(const State& t, State& best, Effort& effort, long& cap) {
     if (!HasSpareUnit(t)) return Count(t, 1, &best, effort);
-    if (effort.shares) effort.shares->above = t.pending - kShareDepth;
     for (cap = cap == 0 ? kFirstQuestion : Grown(cap);; cap = Grown(cap)) {
         if (effort.nodes >= effort.cap) return kOver;
-        if (effort.shares) effort.shares->NextRun();
-        Effort run{effort.nodes, std::min(effort.nodes + cap, effort.cap), effort.failed, false, effort.shares};
+        Effort run{effort.nodes, std::min(effort.nodes + cap, effort.cap), effort.failed};
         const int r = Count(t, 1, &best, run);
         effort.nodes = run.nodes;
         if (r != kOver) return r;
@@ -316,13 +311,13 @@ struct FillLeast::Steps {
     State s;                    // the starting state, laid out
     std::uint32_t failed[81] = {};
     long cap = kFirstRound;     // the round's budget for the count and Ordered; Walk gets four times as much
-    int next = 0;               // 0, 1: the count, plain then probing; 2: Ordered; 3: Walk
+    int next = 0;               // 0, 1: the count, plain then probing; 2: Ordered; 3: Walk (on a bounded
+                                // board: 0 before the first try without the bound, 1 after)
     bool walking = false;       // the count has found two completions, and `walked` holds one
     bool bounded = false;       // the starting state has spare units and less than kShareSlack room to spare
     State walked;
     WalkState walk;
-    SharesMemo shares;
-    bool cut = false;           // the last run was cut short by the caller's budget
+    std::unique_ptr<SharesBound> shares;  // on a bounded board
 };
 
 FillLeast::FillLeast(const FillProblem& problem, const int* order, int count)
@@ -336,6 +331,16 @@ FillLeast::~FillLeast() = default;
 // them answers: the time spent stays within a small factor of the quickest one's. A run cut short
 // by the caller's budget is run again at the next call, and Walk goes on where it stopped: starting
 // each call from the first round repeated up to as much as the call did anew.
+//
+// A bounded board (spare units, and less than kShareSlack cells of room to spare) is the one place
+// where the counting bound with shares refutes what the searches cannot, and there Ordered alone
+// runs, checking the bound at every state: the first completion it reaches is the answer, and a
+// branch whose shares cannot fill its cells goes at once. On the 167 hand-written-flag boards of
+// the climbs that took 9 ms on average and 22 ms at worst, against 17 and 65 ms for the rounds of
+// Count, Ordered and Walk with the bound at every state, and 80 ms and 0.3 s for those rounds with
+// the bound asked only of states met again near the top of a run, as it was when a programme was
+// solved afresh for each state. A prototype asking a linear-programming library the same of every
+// state of Ordered reached every answer within 52 states.
 int FillLeast::Run(long budget, int digits[81], long& nodes) {
     Steps& w = *steps_;
     State& s = w.s;
@@ -345,21 +350,44 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
         if (!StartLaidOut(w.problem, s)) return 0;
         w.begun = true;
         w.bounded = HasSpareUnit(s) && SpareRoom(s) < kShareSlack;
+        if (w.bounded) w.shares = std::make_unique<SharesBound>(s);
+    }
+    if (w.bounded) {
+        if (w.next == 0) {
+            // A short first try without the bound, which costs as much as tens of boards a state
+            // where it is not needed: five climbed boards whose least completion the plain search
+            // reaches in 28 boards took 3,000 boards, 20 ms, with the bound at every state.
+            State least;
+            Effort plain{0, std::min(kPlainFirst, left()), w.failed};
+            const int r = Ordered(s, w.order, w.count, 0, least, plain);
+            nodes += plain.nodes;
+            if (r == 1) Digits(least, digits);
+            if (r != kOver) return r;
+            if (plain.cap < kPlainFirst) return kOver;  // cut short by the caller: tried again
+            w.next = 1;
+        }
+        for (;; w.cap = Grown(w.cap)) {
+            if (left() <= 0) return kOver;
+            State least;
+            Effort ordered{0, std::min(w.cap, left()), w.failed, false, w.shares.get()};
+            const int r = Ordered(s, w.order, w.count, 0, least, ordered);
+            nodes += ordered.nodes;
+            if (r == 1) Digits(least, digits);
+            if (r != kOver) return r;
+            if (ordered.cap < w.cap) return kOver;  // cut short by the caller: this round again
+        }
     }
     for (;; w.cap = Grown(w.cap), w.next = 0) {
         for (; w.next < 4; ++w.next) {
             if (left() <= 0) return kOver;
             long share = w.cap;
             int r = kOver;
-            w.shares.above = s.pending - kShareDepth;
-            if (!w.cut) w.shares.NextRun();
-            w.cut = false;
             if (w.next < 2) {
                 // A board with spare digits whose completions are not found quickly is often one
                 // with none: the count probes next.
                 if (w.walking || (w.next == 1 && !HasSpareUnit(s))) continue;
                 State best;
-                Effort counting{0, std::min(share, left()), w.failed, w.next == 1, &w.shares};
+                Effort counting{0, std::min(share, left()), w.failed, w.next == 1};
                 const int found = Count(s, 2, &best, counting);
                 nodes += counting.nodes;
                 if (found == 2) {
@@ -371,23 +399,20 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
                 r = found;
             } else if (w.next == 2) {
                 State least;
-                Effort ordered{0, std::min(share, left()), w.failed, false, &w.shares};
+                Effort ordered{0, std::min(share, left()), w.failed};
                 r = Ordered(s, w.order, w.count, 0, least, ordered);
                 nodes += ordered.nodes;
                 if (r == 1) Digits(least, digits);
             } else {
                 if (!w.walking) continue;
                 share = w.cap <= kUnbounded / kWalkShare ? w.cap * kWalkShare : kUnbounded;
-                Effort steps{0, std::min(share, left()), w.failed, false, &w.shares};
+                Effort steps{0, std::min(share, left()), w.failed};
                 r = Walk(w.walk, s, w.order, w.count, w.walked, steps);
                 nodes += steps.nodes;
                 if (r == 1) Digits(w.walked, digits);
             }
             if (r != kOver) return r;
-            if (left() <= 0) {
-                w.cut = true;  // cut short: run again at the next call
-                return kOver;
-            }
+            if (left() <= 0) return kOver;  // cut short: run again at the next call
         }
     }
 }

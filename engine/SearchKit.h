@@ -41,7 +41,7 @@ struct UnitCells {
 inline constexpr UnitCells kUnitCells;
 
 namespace fill {
-class SharesMemo;
+class SharesBound;
 }
 
 // Boards a search may still visit, and what it learns on the way. Every search is complete within
@@ -52,7 +52,7 @@ struct Effort {
     std::uint32_t* failed = nullptr;  // band search: per cell, how often a placement there failed at once
     bool thorough = false;            // dearer checks at every board: the band search matches each unit's
                                       // cells to digits, the general search probes boards with spare digits
-    fill::SharesMemo* shares = nullptr;  // general search: the counting bound with shares, and what it settled
+    fill::SharesBound* shares = nullptr;  // general search: the counting bound with shares, where it is asked
     bool Spend() { return ++nodes > cap; }
 };
 

@@ -14,6 +14,7 @@ namespace {
 constexpr std::int64_t kShareUnit = 720720;
 
 constexpr double kTiny = 1e-9;
+constexpr double kPivotTiny = 1e-7;
 constexpr double kWorthMore = 1e-6;
 
 // The cells of each unit as a set: bit k % 64 of word k / 64.
@@ -26,208 +27,399 @@ struct UnitBits {
 };
 constexpr UnitBits kUnitBits;
 
-// The programme: a share x of each (pending cell, digit it may take), at most 1 in each cell and at
-// most 1 for each digit in each unit; the most the shares can add up to. A completion gives each
-// pending cell a whole share, so a most below the pending cells proves there is none.
-//
-// It is solved by the dual simplex method on a dense tableau. That method keeps weights on the rows
-// under which every column weighs at least its share (1), and lowers their sum step by step: once the
-// sum is below the pending cells, the weights are the proof, before the optimum is reached. It starts
-// from a whole share for each cell on a digit its units use least so far, weight 1 on each cell; the
-// steps then settle the units that got a digit twice, and where none did there is nothing to do. The
-// primal method, which raises the shares instead, was tried first: from no shares it took 500 to 650
-// steps to its optimum on the climbed boards' first states, from the same chosen shares about 300,
-// where this proves the shortage in about 200. The row to leave is the one furthest below its bound
-// for the length of its row of the basis' inverse (the steepest edge, the lengths counted afresh for
-// the rows below their bounds only): a fifth to a half less arithmetic than the one furthest below.
-// A refutation still costs milliseconds on a board of 60 pending cells, as the tableau fills in;
-// which is why the searches ask for it sparingly.
-class Programme {
-public:
-    explicit Programme(const State& s) : s_(s) {}
+// Four sums, so that the loop does not wait on one.
+double Dot(const double* a, const double* b, int n) {
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        s0 += a[i] * b[i];
+        s1 += a[i + 1] * b[i + 1];
+        s2 += a[i + 2] * b[i + 2];
+        s3 += a[i + 3] * b[i + 3];
+    }
+    for (; i < n; ++i) s0 += a[i] * b[i];
+    return (s0 + s1) + (s2 + s3);
+}
 
-    bool Covers(std::int64_t& work) {
-        Build();
-        if (rows_ == 0 || Choose()) return true;
-        Start(work);
-        const double shortOf = s_.pending - 1e-6;
-        for (int steps = 0; steps <= 4 * width_; ++steps) {
-            if (At(rows_, width_ - 1) < shortOf && Proves()) return false;
-            int leave = -1;
-            double most = 0;
-            for (int i = 0; i < rows_; ++i) {
-                const double value = At(i, width_ - 1);
-                if (value >= -kTiny) continue;
-                double norm = 0;
-                const double* inverse = &At(i, columns_);
-                for (int j = 0; j < rows_; ++j) norm += inverse[j] * inverse[j];
-                work += rows_;
-                if (value * value / norm > most) most = value * value / norm, leave = i;
-            }
-            if (leave < 0) return !Proves();  // the optimum
-            int enter = -1;
-            double ratio = 0;
-            const double* row = &At(leave, 0);
-            const double* reduced = &At(rows_, 0);
-            for (int j = 0; j < width_ - 1; ++j)
-                if (row[j] < -kTiny && (enter < 0 || reduced[j] / -row[j] < ratio)) ratio = reduced[j] / -row[j], enter = j;
-            if (enter < 0) return true;  // cannot happen: no shares at all is always possible
+void Axpy(double* a, double f, const double* b, int n) {
+    for (int i = 0; i < n; ++i) a[i] -= f * b[i];
+}
+
+}  // namespace
+
+// The programme of the starting state: a share x of each (pending cell, digit it may take), at most 1
+// in each cell and at most 1 for each digit in each unit; the most the shares can add up to. A
+// completion gives each pending cell a whole share, so a most below the pending cells proves there
+// is none. Every later state of the search is the same programme with some shares fixed: at 0 for a
+// digit a cell lost, at 1 for the digit a cell was given. So one basis serves them all, and each
+// state is solved from the basis the last one left: on the climbed hand-written-flag boards a state
+// takes about 20 steps so, where solving it afresh took 200 to 400.
+//
+// It is solved by the dual simplex method with bounded variables on an explicit inverse of the basis.
+// Every share and every row's slack lies between 0 and 1, so whatever the last state left, each
+// variable outside the basis can sit at the bound that keeps the weights on the rows a valid proof
+// (every column weighing its worth); the method then lowers their sum step by step, and once the sum
+// is below the pending cells the weights are the proof, before the optimum is reached. Tried and
+// rejected: the inverse in single precision (half the memory each step streams through) lost its way
+// after a few hundred steps and took fifty times as many; taking the units' rows only once a solution
+// broke them kept 200 of 260 rows all the same and took more steps; exact steepest edges cost an inner
+// product per row at each step for no fewer steps than Devex's reference lengths.
+class SharesProgramme {
+public:
+    explicit SharesProgramme(const State& root) {
+        Build(root);
+        Crash();
+    }
+
+    bool Covers(const State& s, std::int64_t& work) {
+        Bounds(s);
+        Refresh(work);
+        const double target = static_cast<double>(pending_) - 1e-3;
+        for (int steps = 0; steps <= 8 * rows_ + 64; ++steps) {
+            if (Objective() < target && Proves(s)) return false;
+            const int leave = Leaving();
+            if (leave < 0) return true;  // the optimum: the shares fill the cells
+            const int enter = Entering(leave, work);
+            if (enter < 0) return true;  // cannot happen on a state whose cells keep a digit each
             Pivot(leave, enter, work);
         }
         return true;
     }
 
 private:
-    double& At(int i, int j) { return t_[static_cast<std::size_t>(i) * width_ + j]; }
+    // Variables 0 .. columns_ - 1 are the shares, columns_ + i the slack of row i.
+    bool IsSlack(int j) const { return j >= columns_; }
 
-    // The rows: the pending cells, and the (unit, digit) pairs with two cells or more (with one, the
-    // cell's row says as much) unless another unit holds all their cells and more, or the same cells
-    // and comes first. The columns: each pending cell's digits.
-    void Build() {
-        for (int k = 0; k < 81; ++k) rowOfCell_[k] = s_.cand[k] != 0 ? rows_++ : -1;
+    void Build(const State& s) {
+        int rowOfCell[81];
+        for (int k = 0; k < 81; ++k) rowOfCell[k] = s.cand[k] != 0 ? rows_++ : -1;
+        pending_ = rows_;
+        // The (unit, digit) pairs with two cells or more (with one, the cell's row says as much)
+        // unless another unit holds all their cells and more, or the same cells and comes first.
         int rowOf[27][9];
         for (int d = 0; d < 9; ++d) {
             std::uint64_t in[27][2];
             for (int u = 0; u < 27; ++u)
-                for (int w = 0; w < 2; ++w) in[u][w] = s_.where[d][w] & kUnitBits.bits[u][w];
+                for (int w = 0; w < 2; ++w) in[u][w] = s.where[d][w] & kUnitBits.bits[u][w];
             for (int u = 0; u < 27; ++u) {
                 rowOf[u][d] = -1;
-                if (s_.count[u][d] < 2 || !(s_.avail[u] >> d & 1)) continue;
+                if (s.count[u][d] < 2 || !(s.avail[u] >> d & 1)) continue;
                 bool within = false;
                 for (int v = 0; v < 27 && !within; ++v) {
-                    if (v == u || s_.count[v][d] < s_.count[u][d] || (s_.count[v][d] == s_.count[u][d] && v > u)) continue;
+                    if (v == u || s.count[v][d] < s.count[u][d] || (s.count[v][d] == s.count[u][d] && v > u)) continue;
                     within = (in[u][0] & ~in[v][0]) == 0 && (in[u][1] & ~in[v][1]) == 0;
                 }
                 if (!within) rowOf[u][d] = rows_++;
             }
         }
         for (int k = 0; k < 81; ++k)
-            for (Mask m = s_.cand[k]; m != 0; m &= m - 1) {
-                const int d = DigitOf(m), j = columns_++;
-                cellOf_[j] = k;
-                cover_[j][0] = rowOfCell_[k];
-                for (int i = 0; i < 3; ++i) cover_[j][1 + i] = rowOf[kUnits.of[k][i]][d];
+            for (Mask m = s.cand[k]; m != 0; m &= m - 1) {
+                Column c;
+                c.cell = static_cast<std::uint8_t>(k);
+                c.digit = static_cast<std::uint8_t>(DigitOf(m));
+                c.row[0] = rowOfCell[k];
+                for (int i = 0; i < 3; ++i) c.row[1 + i] = rowOf[kUnits.of[k][i]][c.digit];
+                column_.push_back(c);
             }
-        width_ = columns_ + rows_ + 1;
+        columns_ = static_cast<int>(column_.size());
+        const int vars = columns_ + rows_;
+        cost_.assign(vars, 0.0);
+        lo_.assign(vars, 0.0);
+        up_.assign(vars, 1.0);
+        value_.assign(vars, 0.0);
+        reduced_.assign(vars, 0.0);
+        alpha_.assign(vars, 0.0);
+        position_.assign(vars, -1);
+        basic_.assign(rows_, 0);
+        x_.assign(rows_, 0.0);
+        y_.assign(rows_, 0.0);
+        weight_.assign(rows_, 1.0);
+        entering_.assign(rows_, 0.0);
+        pivotRow_.assign(rows_, 0.0);
+        inverse_.assign(static_cast<std::size_t>(rows_) * rows_, 0.0);
+        std::copy(rowOfCell, rowOfCell + 81, rowOfCell_);
     }
 
-    // A whole share for each cell, on a digit that its units use least so far. True when no unit has
-    // a digit twice: a completion, so the shares fill the cells, and the method below is not needed.
-    // (Repairing the clashes a cell at a time, moving it to the digit that clashes least, was tried:
-    // on the boards where the method is slowest it left 7 to 13 clashes of 66 cells.)
-    bool Choose() {
-        used_.assign(rows_, 0);
-        auto clash = [&](int j) {
-            int n = 0;
-            for (int i = 1; i < 4; ++i) n += cover_[j][i] >= 0 ? used_[cover_[j][i]] : 0;
-            return n;
-        };
+    // A whole share for each cell on the digit its units use least so far, brought into the basis in
+    // the cell's row; every other row keeps its slack. Each share is worth a little more than 1, by a
+    // different amount so that the method does not circle through ties, the chosen one the most in its
+    // cell, so that this basis needs no flip to be a valid start. (Repairing the clashes a cell at a
+    // time, moving it to the digit that clashes least, left 6 to 8 clashes where this leaves dozens,
+    // and the method took as many steps from there; so did worths that favour the fill order's least
+    // digits, which made the first states take twice as long.)
+    void Crash() {
+        std::vector<int> used(rows_, 0);
+        int chosen[81];
         for (int j = 0; j < columns_; ++j) {
-            const int k = cellOf_[j];
-            if (j == 0 || cellOf_[j - 1] != k || clash(j) < clash(chosen_[k])) chosen_[k] = j;
-            if (j + 1 == columns_ || cellOf_[j + 1] != k)
+            const int k = column_[j].cell;
+            auto clash = [&](int c) {
+                int n = 0;
+                for (int i = 1; i < 4; ++i) n += column_[c].row[i] >= 0 ? used[column_[c].row[i]] : 0;
+                return n;
+            };
+            if (j == 0 || column_[j - 1].cell != k || clash(j) < clash(chosen[k])) chosen[k] = j;
+            if (j + 1 == columns_ || column_[j + 1].cell != k)
                 for (int i = 1; i < 4; ++i)
-                    if (cover_[chosen_[k]][i] >= 0) ++used_[cover_[chosen_[k]][i]];
-        }
-        return std::all_of(used_.begin(), used_.end(), [](int cells) { return cells <= 1; });
-    }
-
-    // The tableau of the slack basis, then each cell's chosen column brought into the basis in the
-    // cell's row (each such step touches only the few rows the column has). Nearly every weight would
-    // tie at each step, and the method would circle without lowering the sum; so each column's share
-    // is worth a little more than 1, the chosen one the most in its cell, each by a different amount.
-    // Weights that give every column more than its worth give it more than 1 too: the proof holds.
-    void Start(std::int64_t& work) {
-        t_.assign(static_cast<std::size_t>(rows_ + 1) * width_, 0.0);
-        for (int j = 0; j < columns_; ++j)
-            for (int row : cover_[j])
-                if (row >= 0) At(row, j) = 1.0;
-        for (int i = 0; i < rows_; ++i) {
-            At(i, columns_ + i) = 1.0;
-            At(i, width_ - 1) = 1.0;
+                    if (column_[chosen[k]].row[i] >= 0) ++used[column_[chosen[k]].row[i]];
         }
         for (int j = 0; j < columns_; ++j) {
             const double spread = static_cast<double>((static_cast<std::uint32_t>(j) * 2654435761u) >> 16) / 65536.0;
-            At(rows_, j) = -(1.0 + kWorthMore * (chosen_[cellOf_[j]] == j ? 2.0 : 1.0 + spread));
+            cost_[j] = 1.0 + kWorthMore * (chosen[column_[j].cell] == j ? 2.0 : 1.0 + spread);
         }
-        for (int k = 0; k < 81; ++k)
-            if (rowOfCell_[k] >= 0) Pivot(rowOfCell_[k], chosen_[k], work);
+        for (int i = 0; i < rows_; ++i) {
+            basic_[i] = columns_ + i;
+            position_[columns_ + i] = i;
+            At(i, i) = 1.0;
+        }
+        for (int k = 0; k < 81; ++k) {
+            const int row = rowOfCell_[k];
+            if (row < 0) continue;
+            const int j = chosen[k];
+            // The share takes the cell row's place; its unit rows' slacks stay, less the share.
+            position_[basic_[row]] = -1;
+            basic_[row] = j;
+            position_[j] = row;
+            for (int i = 1; i < 4; ++i)
+                if (column_[j].row[i] >= 0) At(column_[j].row[i], row) = -1.0;
+        }
+    }
+
+    double& At(int i, int j) { return inverse_[static_cast<std::size_t>(i) * rows_ + j]; }
+    double* Row(int i) { return &inverse_[static_cast<std::size_t>(i) * rows_]; }
+
+    // Each share's bounds for the state: fixed at 1 for the digit a cell holds, at 0 for a digit it
+    // lost, free between for a digit it may still take.
+    void Bounds(const State& s) {
+        for (int j = 0; j < columns_; ++j) {
+            const Column& c = column_[j];
+            double lo = 0.0, up = 1.0;
+            if (s.digit[c.cell] != 0) {
+                lo = up = s.digit[c.cell] == c.digit + 1 ? 1.0 : 0.0;
+            } else if (!(s.cand[c.cell] >> c.digit & 1)) {
+                up = 0.0;
+            }
+            lo_[j] = lo;
+            up_[j] = up;
+        }
+    }
+
+    // From the basis afresh: the rows' weights y = c_B B^-1, the reduced costs, each variable outside
+    // the basis at the bound its reduced cost asks for, the basis' values, the rows' lengths.
+    void Refresh(std::int64_t& work) {
+        std::fill(y_.begin(), y_.end(), 0.0);
+        for (int i = 0; i < rows_; ++i) {
+            const double c = cost_[basic_[i]];
+            if (c != 0.0) Axpy(y_.data(), -c, Row(i), rows_);
+        }
+        std::vector<double>& rhs = entering_;
+        std::fill(rhs.begin(), rhs.end(), 1.0);
+        for (int j = 0; j < columns_ + rows_; ++j) {
+            if (position_[j] >= 0) {
+                reduced_[j] = 0.0;
+                continue;
+            }
+            double d;
+            if (IsSlack(j)) {
+                d = -y_[j - columns_];
+            } else {
+                d = cost_[j];
+                for (int r : column_[j].row)
+                    if (r >= 0) d -= y_[r];
+            }
+            reduced_[j] = d;
+            const double v = lo_[j] == up_[j] ? lo_[j]
+                             : d > kTiny      ? up_[j]
+                             : d < -kTiny     ? lo_[j]
+                                              : std::clamp(value_[j], lo_[j], up_[j]);
+            value_[j] = v;
+            if (v == 0.0) continue;
+            if (IsSlack(j)) {
+                rhs[j - columns_] -= v;
+            } else {
+                for (int r : column_[j].row)
+                    if (r >= 0) rhs[r] -= v;
+            }
+        }
+        for (int i = 0; i < rows_; ++i) {
+            const double* row = Row(i);
+            x_[i] = Dot(row, rhs.data(), rows_);
+            weight_[i] = Dot(row, row, rows_);
+        }
+        work += 3 * static_cast<std::int64_t>(rows_) * rows_;
+    }
+
+    double Objective() const {
+        double z = 0;
+        for (int i = 0; i < rows_; ++i) z += cost_[basic_[i]] * x_[i];
+        for (int j = 0; j < columns_; ++j)
+            if (position_[j] < 0) z += cost_[j] * value_[j];
+        return z;
+    }
+
+    // The row to leave: the one furthest outside its bounds for its reference length.
+    int Leaving() const {
+        int leave = -1;
+        double most = 0;
+        for (int i = 0; i < rows_; ++i) {
+            const int j = basic_[i];
+            const double off = x_[i] < lo_[j] - kTiny ? lo_[j] - x_[i] : x_[i] > up_[j] + kTiny ? x_[i] - up_[j] : 0.0;
+            if (off > 0 && off * off > most * weight_[i]) most = off * off / weight_[i], leave = i;
+        }
+        return leave;
+    }
+
+    // The variable to enter, by the ratio test on the leaving row with Harris' tolerance, ties to the
+    // largest pivot; alpha_ keeps the row of the tableau for the reduced costs' update.
+    int Entering(int leave, std::int64_t& work) {
+        const bool below = x_[leave] < lo_[basic_[leave]];
+        const double* rho = Row(leave);
+        double bound = 1e300;
+        candidates_.clear();
+        for (int j = 0; j < columns_ + rows_; ++j) {
+            if (position_[j] >= 0 || lo_[j] == up_[j]) continue;
+            double a;
+            if (IsSlack(j)) {
+                a = rho[j - columns_];
+            } else {
+                a = 0;
+                for (int r : column_[j].row)
+                    if (r >= 0) a += rho[r];
+            }
+            alpha_[j] = a;
+            if (std::abs(a) < kPivotTiny) continue;
+            const bool atUpper = value_[j] >= up_[j];
+            // The leaving value must rise (below) or fall (above) as this variable leaves its bound.
+            const bool helps = below ? (atUpper ? a > 0 : a < 0) : (atUpper ? a < 0 : a > 0);
+            if (!helps) continue;
+            bound = std::min(bound, (std::abs(reduced_[j]) + kTiny) / std::abs(a));
+            candidates_.push_back(j);
+        }
+        work += columns_ + rows_;
+        int enter = -1;
+        double best = 0;
+        for (int j : candidates_)
+            if (std::abs(reduced_[j]) / std::abs(alpha_[j]) <= bound && std::abs(alpha_[j]) > best)
+                best = std::abs(alpha_[j]), enter = j;
+        return enter;
     }
 
     void Pivot(int leave, int enter, std::int64_t& work) {
-        double* pivotRow = &At(leave, 0);
-        const double inverse = 1.0 / pivotRow[enter];
-        nonzero_.clear();
-        for (int j = 0; j < width_; ++j)
-            if (pivotRow[j] != 0.0) {
-                pivotRow[j] *= inverse;
-                nonzero_.push_back(j);
-            }
-        for (int i = 0; i <= rows_; ++i) {
-            if (i == leave) continue;
-            double* row = &At(i, 0);
-            const double f = row[enter];
-            if (f == 0.0) continue;
-            for (int j : nonzero_) row[j] -= f * pivotRow[j];
-            row[enter] = 0.0;
-            work += static_cast<long>(nonzero_.size());
+        // The entering column through the inverse.
+        if (IsSlack(enter)) {
+            for (int i = 0; i < rows_; ++i) entering_[i] = At(i, enter - columns_);
+        } else {
+            std::fill(entering_.begin(), entering_.end(), 0.0);
+            for (int r : column_[enter].row)
+                if (r >= 0)
+                    for (int i = 0; i < rows_; ++i) entering_[i] += At(i, r);
         }
-    }
-
-    // Whether the present duals (the slacks' reduced costs: a weight on each row, rounded up to whole
-    // multiples of 1 / kShareUnit) prove the shares short of the pending cells: each column's rows
-    // weigh a whole at least, and all rows less than the pending cells. Whole-number arithmetic, so a
-    // proof that passes holds whatever rounding the method suffered.
-    bool Proves() {
-        std::vector<std::int64_t> weight(rows_);
-        std::int64_t total = 0;
+        const double pivot = entering_[leave];
+        const int out = basic_[leave];
+        const double target = x_[leave] < lo_[out] ? lo_[out] : up_[out];
+        // The reduced costs and the rows' weights follow the entering variable's: it goes to 0.
+        const double theta = reduced_[enter] / pivot;
+        for (int j = 0; j < columns_ + rows_; ++j)
+            if (position_[j] < 0 && lo_[j] != up_[j]) reduced_[j] -= theta * alpha_[j];
+        reduced_[enter] = 0.0;
+        reduced_[out] = -theta;
+        std::copy(Row(leave), Row(leave) + rows_, pivotRow_.begin());
+        Axpy(y_.data(), -theta, pivotRow_.data(), rows_);
+        // The values: the entering variable moves until the leaving one reaches its bound.
+        const double step = (x_[leave] - target) / pivot;
+        Axpy(x_.data(), step, entering_.data(), rows_);
+        x_[leave] = value_[enter] + step;
+        value_[out] = target;
+        position_[out] = -1;
+        basic_[leave] = enter;
+        position_[enter] = leave;
+        // The inverse: the other rows cleared in the entering column, the pivot row scaled. Each row's
+        // reference length grows with the step and never shrinks (Devex).
+        const double pivotWeight = weight_[leave];
         for (int i = 0; i < rows_; ++i) {
-            const double y = At(rows_, columns_ + i) * static_cast<double>(kShareUnit);
-            weight[i] = y > 0 ? static_cast<std::int64_t>(std::ceil(y - 1e-3)) : 0;
-            total += weight[i];
+            const double f = entering_[i];
+            if (i == leave || f == 0.0) continue;
+            const double ratio = f / pivot;
+            Axpy(Row(i), ratio, pivotRow_.data(), rows_);
+            weight_[i] = std::max(weight_[i], ratio * ratio * pivotWeight);
+            work += rows_;
         }
-        if (total >= s_.pending * kShareUnit) return false;
-        for (int j = 0; j < columns_; ++j) {
-            std::int64_t sum = 0;
-            for (int row : cover_[j])
-                if (row >= 0) sum += weight[row];
-            if (sum < kShareUnit) return false;
-        }
-        return true;
+        double* row = Row(leave);
+        for (int t = 0; t < rows_; ++t) row[t] = pivotRow_[t] / pivot;
+        weight_[leave] = std::max(pivotWeight / (pivot * pivot), 1.0);
+        work += 4 * rows_ + columns_;
     }
 
-    const State& s_;
-    int rows_ = 0, columns_ = 0, width_ = 0;
+    // Whether the present weights (rounded up to whole multiples of 1 / kShareUnit) prove the state's
+    // shares short of its pending cells: each of its columns' rows weighs a whole at least, a cell's
+    // own row raised where its units' rows fall short, and its rows less than its pending cells.
+    // Whole-number arithmetic, so a proof that passes holds whatever rounding the method suffered.
+    bool Proves(const State& s) {
+        proof_.assign(rows_, 0);
+        for (int i = 0; i < rows_; ++i) {
+            const double y = y_[i] * static_cast<double>(kShareUnit);
+            proof_[i] = y > 0 ? static_cast<std::int64_t>(std::ceil(y - 1e-3)) : 0;
+        }
+        live_.assign(rows_, 0);
+        for (const Column& c : column_) {
+            if (!(s.cand[c.cell] >> c.digit & 1)) continue;
+            std::int64_t sum = 0;
+            for (int r : c.row)
+                if (r >= 0) {
+                    sum += proof_[r];
+                    live_[r] = 1;
+                }
+            if (sum < kShareUnit) proof_[c.row[0]] += kShareUnit - sum;
+        }
+        std::int64_t total = 0;
+        for (int i = 0; i < rows_; ++i)
+            if (live_[i]) total += proof_[i];
+        return total < s.pending * kShareUnit;
+    }
+
+    struct Column {
+        std::uint8_t cell, digit;
+        int row[4];  // its cell's row, then its units' rows for the digit (-1: none)
+    };
+    int rows_ = 0, columns_ = 0, pending_ = 0;
     int rowOfCell_[81];
-    int cellOf_[729];
-    int cover_[729][4];      // each column's rows: its cell's, then its units' for the digit (-1: none)
-    int chosen_[81];         // each pending cell's column in the shares the method starts from
-    std::vector<int> used_;  // cells of those shares in each (unit, digit) row
-    std::vector<double> t_;  // rows + 1 rows (the last the reduced costs) of width columns, the last the values
-    std::vector<int> nonzero_;
+    std::vector<Column> column_;
+    std::vector<double> cost_, lo_, up_, value_;
+    std::vector<double> reduced_;   // each variable's reduced cost
+    std::vector<double> alpha_;     // the leaving row of the tableau, for the variables outside the basis
+    std::vector<int> position_;     // each variable's row in the basis, or -1
+    std::vector<int> basic_;        // each row's basic variable
+    std::vector<double> x_;         // the basic variables' values
+    std::vector<double> y_;         // the rows' weights
+    std::vector<double> weight_;    // each row's reference length
+    std::vector<double> inverse_;   // the basis' inverse, row by row
+    std::vector<double> entering_;  // the entering column through the inverse
+    std::vector<double> pivotRow_;
+    std::vector<std::int64_t> proof_;
+    std::vector<char> live_;
+    std::vector<int> candidates_;
 };
 
-// A state's pending cells and their digits decide both the bound and whether a completion exists.
-std::array<Mask, 81> Key(const State& s) {
+SharesBound::SharesBound(const State& root) : root_(root) {}
+
+SharesBound::~SharesBound() = default;
+
+bool SharesBound::Covers(const State& s, std::int64_t& work) {
+    const auto key = Key(s);
+    if (const auto at = known_.find(key); at != known_.end()) return at->second;
+    if (!programme_) programme_ = std::make_unique<SharesProgramme>(root_);
+    const bool covered = programme_->Covers(s, work);
+    if (known_.size() < kMostKept) known_.emplace(key, covered);
+    return covered;
+}
+
+void SharesBound::Completed(const State& s) {
+    if (known_.size() < kMostKept) known_[Key(s)] = true;
+}
+
+std::array<Mask, 81> SharesBound::Key(const State& s) {
     std::array<Mask, 81> key;
     std::copy(s.cand, s.cand + 81, key.begin());
     return key;
-}
-
-}  // namespace
-
-bool SharesMemo::Cover(const State& s, std::int64_t& work) {
-    const auto at = known_.find(Key(s));
-    if (at == known_.end()) {
-        if (known_.size() < kMostKept) known_.emplace(Key(s), run_);
-        return true;
-    }
-    if (at->second >= 0 && at->second < run_) at->second = Programme(s).Covers(work) ? kCovered : kShort;
-    return at->second != kShort;
-}
-
-void SharesMemo::Completed(const State& s) {
-    if (known_.size() < kMostKept) known_[Key(s)] = kCovered;
 }
 
 }  // namespace kelvora::fill
