@@ -208,8 +208,10 @@ int Ordered(const State& s, const int* order, int count, int i, State& out, Effo
     const int spareRoom = SpareRoom(s);
     if (spareRoom < 0) return 0;
     if (spareRoom < kShareSlack && HasSpareUnit(s) && !Covered(s, effort)) return 0;
-    const int r = spareRoom < kPatternSlack && HasSpareUnit(s) ? OrderedNarrowed(s, order, count, i, out, effort)
-                                                               : OrderedBranch(s, order, count, i, out, effort);
+    // Where the bound is asked at every state, the digits' layouts are not laid out as well: the
+    // climbed hand-written-flag boards took a tenth less time without them.
+    const bool narrow = !effort.shares && spareRoom < kPatternSlack && HasSpareUnit(s);
+    const int r = narrow ? OrderedNarrowed(s, order, count, i, out, effort) : OrderedBranch(s, order, count, i, out, effort);
     if (r == 1) Completed(s, effort);
     return r;
 }
