@@ -236,9 +236,15 @@ int OrderedNarrowed(const State& s, const int* order, int count, int i, State& o
 }
 
 // Whether `t` has a completion (1, into `best`) or not (0), asked in runs from `cap` on (0: from the
-// first).
+// first). Where the bound is asked, it is asked of `t` alone: on the hand-written-flag boards whose
+// walk the count answers quickest, asking it at every state of the count as well took three times
+// as long, the bound's steps following the count from one corner of the board to another.
 int Completes(const State& t, State& best, Effort& effort, long& cap) {
     if (!HasSpareUnit(t)) return Count(t, 1, &best, effort);
+    if (effort.shares && cap == 0) {
+        const int spareRoom = SpareRoom(t);
+        if (spareRoom < 0 || (spareRoom < kShareSlack && !Covered(t, effort))) return 0;
+    }
     for (cap = cap == 0 ? kFirstQuestion : Grown(cap);; cap = Grown(cap)) {
         if (effort.nodes >= effort.cap) return kOver;
         Effort run{effort.nodes, std::min(effort.nodes + cap, effort.cap), effort.failed};
@@ -303,6 +309,20 @@ bool StartLaidOut(const FillProblem& problem, State& s) {
 
 }  // namespace
 
+// The searches of a round, in their turns: on most boards, Count (plain, then probing), Ordered and
+// Walk; on a bounded board, where the counting bound with shares is asked, Ordered first with the
+// bound at every state, then Count and Walk (whose questions the bound is asked of).
+enum class Turn { kCount, kProbing, kOrdered, kWalk, kNone };
+constexpr Turn kRound[4] = {Turn::kCount, Turn::kProbing, Turn::kOrdered, Turn::kWalk};
+constexpr Turn kBoundedRound[4] = {Turn::kOrdered, Turn::kCount, Turn::kWalk, Turn::kNone};
+
+// Ordered's share of a bounded board's round, against Count's: the bound at every state makes it
+// the quickest search on most hand-written-flag boards, but on some the count and the walk answer
+// in a tenth of its time. With an equal share the climbed boards it answers took up to 70 ms, four
+// times their time alone; with twice as much, 36 ms at worst over every climbed board, with four
+// times 45 ms.
+constexpr long kOrderedShare = 2;
+
 // The search's place between runs: the round, the search of the round that is next, and the walk.
 struct FillLeast::Steps {
     Steps(const FillProblem& p, const int* o, int n) : problem(p), order(o), count(n) {}
@@ -312,9 +332,9 @@ struct FillLeast::Steps {
     bool begun = false;
     State s;                    // the starting state, laid out
     std::uint32_t failed[81] = {};
-    long cap = kFirstRound;     // the round's budget for the count and Ordered; Walk gets four times as much
-    int next = 0;               // 0, 1: the count, plain then probing; 2: Ordered; 3: Walk (on a bounded
-                                // board: 0 before the first try without the bound, 1 after)
+    long cap = kFirstRound;     // the round's budget for the count; Ordered and Walk get more (see Run)
+    int next = 0;               // the turn of the round that is next
+    bool tried = false;         // a bounded board's first try without the bound is over
     bool walking = false;       // the count has found two completions, and `walked` holds one
     bool bounded = false;       // the starting state has spare units and less than kShareSlack room to spare
     State walked;
@@ -334,15 +354,15 @@ FillLeast::~FillLeast() = default;
 // by the caller's budget is run again at the next call, and Walk goes on where it stopped: starting
 // each call from the first round repeated up to as much as the call did anew.
 //
-// A bounded board (spare units, and less than kShareSlack cells of room to spare) is the one place
-// where the counting bound with shares refutes what the searches cannot, and there Ordered alone
-// runs, checking the bound at every state: the first completion it reaches is the answer, and a
-// branch whose shares cannot fill its cells goes at once. On the 167 hand-written-flag boards of
-// the climbs that took 9 ms on average and 22 ms at worst, against 17 and 65 ms for the rounds of
-// Count, Ordered and Walk with the bound at every state, and 80 ms and 0.3 s for those rounds with
-// the bound asked only of states met again near the top of a run, as it was when a programme was
-// solved afresh for each state. A prototype asking a linear-programming library the same of every
-// state of Ordered reached every answer within 52 states.
+// A bounded board (spare units, and less than kShareSlack cells of room to spare) is where the
+// counting bound with shares refutes what the searches cannot. There Ordered checks the bound at
+// every state: the first completion it reaches is the answer, and a branch whose shares cannot fill
+// its cells goes at once. On the 167 hand-written-flag boards of the earlier climbs Ordered alone
+// so took 9 ms on average and 22 ms at worst, where the rounds with the bound asked only of states
+// met again near the top of a run, as when a programme was solved afresh for each state, took 80 ms
+// and 0.3 s (a prototype asking a linear-programming library of every state of Ordered reached each
+// answer within 52 states). But a climb on Ordered alone found boards where its bound is satisfied
+// far down a branch without completion, 0.25 s, that the walk answers in 20 ms; hence the round.
 int FillLeast::Run(long budget, int digits[81], long& nodes) {
     Steps& w = *steps_;
     State& s = w.s;
@@ -354,42 +374,34 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
         w.bounded = HasSpareUnit(s) && SpareRoom(s) < kShareSlack;
         if (w.bounded) w.shares = std::make_unique<SharesBound>(s);
     }
-    if (w.bounded) {
-        if (w.next == 0) {
-            // A short first try without the bound, which costs as much as tens of boards a state
-            // where it is not needed: five climbed boards whose least completion the plain search
-            // reaches in 28 boards took 3,000 boards, 20 ms, with the bound at every state.
-            State least;
-            Effort plain{0, std::min(kPlainFirst, left()), w.failed};
-            const int r = Ordered(s, w.order, w.count, 0, least, plain);
-            nodes += plain.nodes;
-            if (r == 1) Digits(least, digits);
-            if (r != kOver) return r;
-            if (plain.cap < kPlainFirst) return kOver;  // cut short by the caller: tried again
-            w.next = 1;
-        }
-        for (;; w.cap = Grown(w.cap)) {
-            if (left() <= 0) return kOver;
-            State least;
-            Effort ordered{0, std::min(w.cap, left()), w.failed, false, w.shares.get()};
-            const int r = Ordered(s, w.order, w.count, 0, least, ordered);
-            nodes += ordered.nodes;
-            if (r == 1) Digits(least, digits);
-            if (r != kOver) return r;
-            if (ordered.cap < w.cap) return kOver;  // cut short by the caller: this round again
-        }
+    SharesBound* const shares = w.shares.get();
+    if (w.bounded && !w.tried) {
+        // A short first try without the bound, which costs as much as tens of boards a state where
+        // it is not needed: five climbed boards whose least completion the plain search reaches in
+        // 28 boards took 3,000 boards, 20 ms, with the bound at every state.
+        State least;
+        Effort plain{0, std::min(kPlainFirst, left()), w.failed};
+        const int r = Ordered(s, w.order, w.count, 0, least, plain);
+        nodes += plain.nodes;
+        if (r == 1) Digits(least, digits);
+        if (r != kOver) return r;
+        if (plain.cap < kPlainFirst) return kOver;  // cut short by the caller: tried again
+        w.tried = true;
     }
     for (;; w.cap = Grown(w.cap), w.next = 0) {
         for (; w.next < 4; ++w.next) {
             if (left() <= 0) return kOver;
-            long share = w.cap;
             int r = kOver;
-            if (w.next < 2) {
+            const Turn turn = (w.bounded ? kBoundedRound : kRound)[w.next];
+            switch (turn) {
+            case Turn::kCount:
+            case Turn::kProbing: {
                 // A board with spare digits whose completions are not found quickly is often one
                 // with none: the count probes next.
-                if (w.walking || (w.next == 1 && !HasSpareUnit(s))) continue;
+                const bool probing = turn == Turn::kProbing;
+                if (w.walking || (probing && !HasSpareUnit(s))) continue;
                 State best;
-                Effort counting{0, std::min(share, left()), w.failed, w.next == 1};
+                Effort counting{0, std::min(w.cap, left()), w.failed, probing};
                 const int found = Count(s, 2, &best, counting);
                 nodes += counting.nodes;
                 if (found == 2) {
@@ -399,19 +411,28 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
                 }
                 if (found == 1) Digits(best, digits);
                 r = found;
-            } else if (w.next == 2) {
+                break;
+            }
+            case Turn::kOrdered: {
                 State least;
-                Effort ordered{0, std::min(share, left()), w.failed};
+                const long share = w.bounded ? w.cap * kOrderedShare : w.cap;
+                Effort ordered{0, std::min(share, left()), w.failed, false, shares};
                 r = Ordered(s, w.order, w.count, 0, least, ordered);
                 nodes += ordered.nodes;
                 if (r == 1) Digits(least, digits);
-            } else {
+                break;
+            }
+            case Turn::kWalk: {
                 if (!w.walking) continue;
-                share = w.cap <= kUnbounded / kWalkShare ? w.cap * kWalkShare : kUnbounded;
-                Effort steps{0, std::min(share, left()), w.failed};
+                const long share = w.cap <= kUnbounded / kWalkShare ? w.cap * kWalkShare : kUnbounded;
+                Effort steps{0, std::min(share, left()), w.failed, false, shares};
                 r = Walk(w.walk, s, w.order, w.count, w.walked, steps);
                 nodes += steps.nodes;
                 if (r == 1) Digits(w.walked, digits);
+                break;
+            }
+            case Turn::kNone:
+                continue;
             }
             if (r != kOver) return r;
             if (left() <= 0) return kOver;  // cut short: run again at the next call
