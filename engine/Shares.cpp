@@ -213,11 +213,13 @@ private:
         }
         std::vector<double>& rhs = entering_;
         std::fill(rhs.begin(), rhs.end(), 1.0);
+        free_.clear();
         for (int j = 0; j < columns_ + rows_; ++j) {
             if (position_[j] >= 0) {
                 reduced_[j] = 0.0;
                 continue;
             }
+            if (lo_[j] != up_[j]) free_.push_back(j);
             double d;
             if (IsSlack(j)) {
                 d = -y_[j - columns_];
@@ -275,8 +277,7 @@ private:
         const double* rho = Row(leave);
         double bound = 1e300;
         candidates_.clear();
-        for (int j = 0; j < columns_ + rows_; ++j) {
-            if (position_[j] >= 0 || lo_[j] == up_[j]) continue;
+        for (int j : free_) {
             double a;
             if (IsSlack(j)) {
                 a = rho[j - columns_];
@@ -294,7 +295,7 @@ private:
             bound = std::min(bound, (std::abs(reduced_[j]) + kTiny) / std::abs(a));
             candidates_.push_back(j);
         }
-        work += columns_ + rows_;
+        work += static_cast<std::int64_t>(free_.size());
         int enter = -1;
         double best = 0;
         for (int j : candidates_)
@@ -318,10 +319,13 @@ private:
         const double target = x_[leave] < lo_[out] ? lo_[out] : up_[out];
         // The reduced costs and the rows' weights follow the entering variable's: it goes to 0.
         const double theta = reduced_[enter] / pivot;
-        for (int j = 0; j < columns_ + rows_; ++j)
-            if (position_[j] < 0 && lo_[j] != up_[j]) reduced_[j] -= theta * alpha_[j];
+        for (int j : free_) reduced_[j] -= theta * alpha_[j];
         reduced_[enter] = 0.0;
         reduced_[out] = -theta;
+        // The variables that may move: the entering one no longer, the leaving one unless it is fixed.
+        *std::find(free_.begin(), free_.end(), enter) = free_.back();
+        free_.pop_back();
+        if (lo_[out] != up_[out]) free_.push_back(out);
         std::copy(Row(leave), Row(leave) + rows_, pivotRow_.begin());
         Axpy(y_.data(), -theta, pivotRow_.data(), rows_);
         // The values: the entering variable moves until the leaving one reaches its bound.
@@ -397,6 +401,7 @@ private:
     std::vector<std::int64_t> proof_;
     std::vector<char> live_;
     std::vector<int> candidates_;
+    std::vector<int> free_;  // the variables outside the basis that are not fixed
 };
 
 SharesBound::SharesBound(const State& root) : root_(root) {}
