@@ -112,13 +112,27 @@ class SharesBound {
 public:
     explicit SharesBound(const State& root);
     ~SharesBound();
+    // Whether the shares cover `s`.
     bool Covers(const State& s, std::int64_t& work);
+    // The same, asked sparingly: a state is solved only when it has more than `above` pending cells
+    // and a run after the one that first met it meets it again, as the runs that start again each
+    // round meet the states they did not settle; the others count as covered. A run cut short by its
+    // turn and run again is the same run. (Solving each state the first time made boards that the
+    // search answers in 60 boards, 3 ms, take twenty times as long; counting the run again after a
+    // cut as a later run made a board answered in 65 boards take 9,741, 130 ms.)
+    bool CoversMetAgain(const State& s, std::int64_t& work);
+    void NextRun() { ++run_; }
+    int above = 0;
+    int Top() const { return root_.pending; }  // the starting state's pending cells
     void Completed(const State& s);  // `s` has a completion
 
 private:
-    static std::array<Mask, 81> Key(const State& s);
-    static constexpr std::size_t kMostKept = 1 << 15;  // states kept: about 7 MB
-    std::map<std::array<Mask, 81>, bool> known_;       // whether the shares cover each state asked
+    using Key = std::array<Mask, 81>;
+    static Key KeyOf(const State& s);
+    static constexpr std::size_t kMostKept = 1 << 15;  // states kept: about 7 MB each
+    std::map<Key, bool> known_;  // whether the shares cover each state solved
+    std::map<Key, long> met_;    // the run that first met each state asked sparingly
+    long run_ = 0;
     State root_;
     std::unique_ptr<SharesProgramme> programme_;
 };

@@ -71,6 +71,19 @@ constexpr long kShareWorkPerBoard = 30000;
 // took twenty times their time (0.5 ms to 10 ms on average).
 constexpr int kShareSlack = 8;
 
+// Cells below the top of the search within which the search that asks the bound at every state asks
+// it: deeper, a state's subtree is small and the search is better off without. On the climbed
+// hand-written-flag boards where its bound is satisfied far down branches without completion, the
+// worst took 0.28 s with no limit, 0.25 s with 16 cells, 0.21 s with 12 and 8; the others the same
+// with 12, and a fifth slower on average with 8.
+constexpr int kBoundDepth = 12;
+
+// Cells below the top of a search (or of a walk's question) within which the counting bound with
+// shares, asked sparingly, checks the states met again: below, a state's subtree is small, and the
+// bound's cost is not repaid. From 5 to 81 the climbed boards took the same time within the noise; 2
+// left the slowest at 4.3 s (when the bound was solved afresh for each state).
+constexpr int kShareDepth = 6;
+
 // Boards of the search in the fill order without the counting bound, on a board where the bound is
 // asked, before the bound joins it at every state: 64 made the slowest climbed boards a tenth slower,
 // 128 a third.
@@ -80,7 +93,8 @@ constexpr long kPlainFirst = 32;
 bool Covered(const State& s, Effort& effort) {
     if (!effort.shares) return true;
     std::int64_t work = 0;  // up to 1.4e9 on the largest programme, near a 32-bit long's end
-    const bool covered = effort.shares->Covers(s, work);
+    if (effort.everyState && s.pending + kBoundDepth <= effort.shares->Top()) return true;
+    const bool covered = effort.everyState ? effort.shares->Covers(s, work) : effort.shares->CoversMetAgain(s, work);
     effort.nodes += static_cast<long>(work / kShareWorkPerBoard);
     return covered;
 }
@@ -129,6 +143,7 @@ int Count(const State& s, int limit, State* first, Effort& effort) {
     // board at 280,000 boards (172,000 once the count knew bands and stacks), 141,000 this way.
     const int spareRoom = SpareRoom(s);
     if (spareRoom < 0) return 0;
+    if (spareRoom < kShareSlack && HasSpareUnit(s) && !Covered(s, effort)) return 0;
     int found;
     if (spareRoom < kPatternSlack && HasSpareUnit(s))
         found = CountNarrowed(s, limit, first, effort);
@@ -136,6 +151,7 @@ int Count(const State& s, int limit, State* first, Effort& effort) {
         found = CountProbed(s, limit, first, effort);
     else
         found = Branch(s, limit, first, effort);
+    if (found > 0) Completed(s, effort);
     return found;
 }
 
@@ -210,7 +226,7 @@ int Ordered(const State& s, const int* order, int count, int i, State& out, Effo
     if (spareRoom < kShareSlack && HasSpareUnit(s) && !Covered(s, effort)) return 0;
     // Where the bound is asked at every state, the digits' layouts are not laid out as well: the
     // climbed hand-written-flag boards took a tenth less time without them.
-    const bool narrow = !effort.shares && spareRoom < kPatternSlack && HasSpareUnit(s);
+    const bool narrow = !effort.everyState && spareRoom < kPatternSlack && HasSpareUnit(s);
     const int r = narrow ? OrderedNarrowed(s, order, count, i, out, effort) : OrderedBranch(s, order, count, i, out, effort);
     if (r == 1) Completed(s, effort);
     return r;
@@ -236,18 +252,14 @@ int OrderedNarrowed(const State& s, const int* order, int count, int i, State& o
 }
 
 // Whether `t` has a completion (1, into `best`) or not (0), asked in runs from `cap` on (0: from the
-// first). Where the bound is asked, it is asked of `t` alone: on the hand-written-flag boards whose
-// walk the count answers quickest, asking it at every state of the count as well took three times
-// as long, the bound's steps following the count from one corner of the board to another.
+// first).
 int Completes(const State& t, State& best, Effort& effort, long& cap) {
     if (!HasSpareUnit(t)) return Count(t, 1, &best, effort);
-    if (effort.shares && cap == 0) {
-        const int spareRoom = SpareRoom(t);
-        if (spareRoom < 0 || (spareRoom < kShareSlack && !Covered(t, effort))) return 0;
-    }
+    if (effort.shares) effort.shares->above = t.pending - kShareDepth;
     for (cap = cap == 0 ? kFirstQuestion : Grown(cap);; cap = Grown(cap)) {
         if (effort.nodes >= effort.cap) return kOver;
-        Effort run{effort.nodes, std::min(effort.nodes + cap, effort.cap), effort.failed};
+        if (effort.shares) effort.shares->NextRun();
+        Effort run{effort.nodes, std::min(effort.nodes + cap, effort.cap), effort.failed, false, effort.shares};
         const int r = Count(t, 1, &best, run);
         effort.nodes = run.nodes;
         if (r != kOver) return r;
@@ -309,18 +321,16 @@ bool StartLaidOut(const FillProblem& problem, State& s) {
 
 }  // namespace
 
-// The searches of a round, in their turns: on most boards, Count (plain, then probing), Ordered and
-// Walk; on a bounded board, where the counting bound with shares is asked, Ordered first with the
-// bound at every state, then Count and Walk (whose questions the bound is asked of).
-enum class Turn { kCount, kProbing, kOrdered, kWalk, kNone };
-constexpr Turn kRound[4] = {Turn::kCount, Turn::kProbing, Turn::kOrdered, Turn::kWalk};
-constexpr Turn kBoundedRound[4] = {Turn::kOrdered, Turn::kCount, Turn::kWalk, Turn::kNone};
+// The searches of a round, in their turns: on a bounded board Ordered with the counting bound asked
+// of every state near the top; then, on every board, Count (plain, then probing), Ordered and Walk,
+// which ask the bound sparingly.
+enum class Turn { kBounded, kCount, kProbing, kOrdered, kWalk };
+constexpr Turn kRound[5] = {Turn::kBounded, Turn::kCount, Turn::kProbing, Turn::kOrdered, Turn::kWalk};
 
-// Ordered's share of a bounded board's round, against Count's: the bound at every state makes it
-// the quickest search on most hand-written-flag boards, but on some the count and the walk answer
-// in a tenth of its time. With an equal share the climbed boards it answers took up to 70 ms, four
-// times their time alone; with twice as much, 36 ms at worst over every climbed board, with four
-// times 45 ms.
+// The first turn's share of a bounded board's round, against the count's. Over the hand-written-flag
+// boards of every climb an equal share took 17 ms on average and 0.18 s at worst, twice as much 15 ms
+// and 0.18 s, four times 15 ms and 0.25 s. (With the first turn last, after the sparing searches,
+// the boards they answer in a millisecond stayed so, but the others took twice as long.)
 constexpr long kOrderedShare = 2;
 
 // The search's place between runs: the round, the search of the round that is next, and the walk.
@@ -335,11 +345,12 @@ struct FillLeast::Steps {
     long cap = kFirstRound;     // the round's budget for the count; Ordered and Walk get more (see Run)
     int next = 0;               // the turn of the round that is next
     bool tried = false;         // a bounded board's first try without the bound is over
+    bool cut = false;           // the last run was cut short by the caller's budget
     bool walking = false;       // the count has found two completions, and `walked` holds one
     bool bounded = false;       // the starting state has spare units and less than kShareSlack room to spare
     State walked;
     WalkState walk;
-    std::unique_ptr<SharesBound> shares;  // on a bounded board
+    std::unique_ptr<SharesBound> shares;
 };
 
 FillLeast::FillLeast(const FillProblem& problem, const int* order, int count)
@@ -355,14 +366,14 @@ FillLeast::~FillLeast() = default;
 // each call from the first round repeated up to as much as the call did anew.
 //
 // A bounded board (spare units, and less than kShareSlack cells of room to spare) is where the
-// counting bound with shares refutes what the searches cannot. There Ordered checks the bound at
-// every state: the first completion it reaches is the answer, and a branch whose shares cannot fill
-// its cells goes at once. On the 167 hand-written-flag boards of the earlier climbs Ordered alone
-// so took 9 ms on average and 22 ms at worst, where the rounds with the bound asked only of states
-// met again near the top of a run, as when a programme was solved afresh for each state, took 80 ms
-// and 0.3 s (a prototype asking a linear-programming library of every state of Ordered reached each
-// answer within 52 states). But a climb on Ordered alone found boards where its bound is satisfied
-// far down a branch without completion, 0.25 s, that the walk answers in 20 ms; hence the round.
+// counting bound with shares refutes what the searches cannot, and the round begins with Ordered
+// asking the bound of every state within kBoundDepth cells of the top: the first completion it
+// reaches is the answer, and a branch whose shares cannot fill its cells goes at once. On the 167
+// hand-written-flag boards of the earlier climbs that search alone took 9 ms on average and 22 ms at
+// worst, where the rounds asking the bound sparingly took 80 ms and 0.3 s (a prototype asking a
+// linear-programming library of every state of Ordered reached each answer within 52 states). But
+// climbs on it found boards where the bound is satisfied far down branches without completion,
+// 0.25 s to 1.1 s alone, that the sparing rounds answer in 1 to 120 ms; hence both, in turns.
 int FillLeast::Run(long budget, int digits[81], long& nodes) {
     Steps& w = *steps_;
     State& s = w.s;
@@ -372,7 +383,7 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
         if (!StartLaidOut(w.problem, s)) return 0;
         w.begun = true;
         w.bounded = HasSpareUnit(s) && SpareRoom(s) < kShareSlack;
-        if (w.bounded) w.shares = std::make_unique<SharesBound>(s);
+        w.shares = std::make_unique<SharesBound>(s);
     }
     SharesBound* const shares = w.shares.get();
     if (w.bounded && !w.tried) {
@@ -389,11 +400,23 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
         w.tried = true;
     }
     for (;; w.cap = Grown(w.cap), w.next = 0) {
-        for (; w.next < 4; ++w.next) {
+        for (; w.next < 5; ++w.next) {
             if (left() <= 0) return kOver;
             int r = kOver;
-            const Turn turn = (w.bounded ? kBoundedRound : kRound)[w.next];
+            const Turn turn = kRound[w.next];
+            shares->above = s.pending - kShareDepth;
+            if (!w.cut) shares->NextRun();
+            w.cut = false;
             switch (turn) {
+            case Turn::kBounded: {
+                if (!w.bounded) continue;
+                State least;
+                Effort ordered{0, std::min(w.cap * kOrderedShare, left()), w.failed, false, shares, true};
+                r = Ordered(s, w.order, w.count, 0, least, ordered);
+                nodes += ordered.nodes;
+                if (r == 1) Digits(least, digits);
+                break;
+            }
             case Turn::kCount:
             case Turn::kProbing: {
                 // A board with spare digits whose completions are not found quickly is often one
@@ -401,7 +424,7 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
                 const bool probing = turn == Turn::kProbing;
                 if (w.walking || (probing && !HasSpareUnit(s))) continue;
                 State best;
-                Effort counting{0, std::min(w.cap, left()), w.failed, probing};
+                Effort counting{0, std::min(w.cap, left()), w.failed, probing, shares};
                 const int found = Count(s, 2, &best, counting);
                 nodes += counting.nodes;
                 if (found == 2) {
@@ -415,8 +438,7 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
             }
             case Turn::kOrdered: {
                 State least;
-                const long share = w.bounded ? w.cap * kOrderedShare : w.cap;
-                Effort ordered{0, std::min(share, left()), w.failed, false, shares};
+                Effort ordered{0, std::min(w.cap, left()), w.failed, false, shares};
                 r = Ordered(s, w.order, w.count, 0, least, ordered);
                 nodes += ordered.nodes;
                 if (r == 1) Digits(least, digits);
@@ -431,11 +453,12 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
                 if (r == 1) Digits(w.walked, digits);
                 break;
             }
-            case Turn::kNone:
-                continue;
             }
             if (r != kOver) return r;
-            if (left() <= 0) return kOver;  // cut short: run again at the next call
+            if (left() <= 0) {
+                w.cut = true;  // cut short: run again at the next call, as the same run
+                return kOver;
+            }
         }
     }
 }

@@ -133,12 +133,15 @@ void Prepare(const Sudoku& s, Prepared& p) {
 // place of 1.7: each turn restarts its run of restarts, and a general board's time varies fivefold
 // with the layouts, so neither share came out fair.) On boards with little room to spare, whose states
 // the counting bound with shares checks, the general search is the quicker by far: beside it the
-// clause search gets equal turns (with 512 the climbed boards took up to 0.56 s, with 128 0.29 s, 64 0.25 s).
+// clause search gets a quarter of its turns (with 512 the climbed boards took up to 0.56 s, with 128
+// 0.29 s, 64 0.25 s, when the bound was solved afresh for each state; once it was solved from the
+// last state's basis and asked of every state, 64 left the worst climbed board at 0.21 s, 16 at
+// 0.17 s, 8 the same).
 constexpr long kBandBudget = 1024;
 constexpr long kGeneralBudget = 64;
 constexpr long kClauseShare = 256;         // beside the band search
 constexpr long kClauseShareGeneral = 512;  // beside the general search
-constexpr long kClauseShareBounded = 64;   // beside the general search with the counting bound
+constexpr long kClauseShareBounded = 16;   // beside the general search with the counting bound
 
 // The fill problem of a board that the band search does not take.
 void General(const Sudoku& s, const Prepared& p, FillProblem& problem) {

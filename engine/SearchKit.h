@@ -53,6 +53,7 @@ struct Effort {
     bool thorough = false;            // dearer checks at every board: the band search matches each unit's
                                       // cells to digits, the general search probes boards with spare digits
     fill::SharesBound* shares = nullptr;  // general search: the counting bound with shares, where it is asked
+    bool everyState = false;              // asked of every state, not sparingly
     bool Spend() { return ++nodes > cap; }
 };
 

@@ -409,7 +409,7 @@ SharesBound::SharesBound(const State& root) : root_(root) {}
 SharesBound::~SharesBound() = default;
 
 bool SharesBound::Covers(const State& s, std::int64_t& work) {
-    const auto key = Key(s);
+    const Key key = KeyOf(s);
     if (const auto at = known_.find(key); at != known_.end()) return at->second;
     if (!programme_) programme_ = std::make_unique<SharesProgramme>(root_);
     const bool covered = programme_->Covers(s, work);
@@ -417,12 +417,24 @@ bool SharesBound::Covers(const State& s, std::int64_t& work) {
     return covered;
 }
 
-void SharesBound::Completed(const State& s) {
-    if (known_.size() < kMostKept) known_[Key(s)] = true;
+bool SharesBound::CoversMetAgain(const State& s, std::int64_t& work) {
+    const Key key = KeyOf(s);
+    if (const auto at = known_.find(key); at != known_.end()) return at->second;
+    if (s.pending <= above) return true;
+    const auto met = met_.find(key);
+    if (met == met_.end()) {
+        if (met_.size() < kMostKept) met_.emplace(key, run_);
+        return true;
+    }
+    return met->second == run_ || Covers(s, work);
 }
 
-std::array<Mask, 81> SharesBound::Key(const State& s) {
-    std::array<Mask, 81> key;
+void SharesBound::Completed(const State& s) {
+    if (known_.size() < kMostKept) known_[KeyOf(s)] = true;
+}
+
+SharesBound::Key SharesBound::KeyOf(const State& s) {
+    Key key;
     std::copy(s.cand, s.cand + 81, key.begin());
     return key;
 }
