@@ -123,7 +123,6 @@ public:
     bool CoversMetAgain(const State& s, std::int64_t& work);
     void NextRun() { ++run_; }
     int above = 0;
-    int Top() const { return root_.pending; }  // the starting state's pending cells
     void Completed(const State& s);  // `s` has a completion
 
 private:

@@ -71,13 +71,6 @@ constexpr long kShareWorkPerBoard = 30000;
 // took twenty times their time (0.5 ms to 10 ms on average).
 constexpr int kShareSlack = 8;
 
-// Cells below the top of the search within which the search that asks the bound at every state asks
-// it: deeper, a state's subtree is small and the search is better off without. On the climbed
-// hand-written-flag boards where its bound is satisfied far down branches without completion, the
-// worst took 0.28 s with no limit, 0.25 s with 16 cells, 0.21 s with 12 and 8; the others the same
-// with 12, and a fifth slower on average with 8.
-constexpr int kBoundDepth = 12;
-
 // Cells below the top of a search (or of a walk's question) within which the counting bound with
 // shares, asked sparingly, checks the states met again: below, a state's subtree is small, and the
 // bound's cost is not repaid. From 5 to 81 the climbed boards took the same time within the noise; 2
@@ -93,7 +86,6 @@ constexpr long kPlainFirst = 32;
 bool Covered(const State& s, Effort& effort) {
     if (!effort.shares) return true;
     std::int64_t work = 0;  // up to 1.4e9 on the largest programme, near a 32-bit long's end
-    if (effort.everyState && s.pending + kBoundDepth <= effort.shares->Top()) return true;
     const bool covered = effort.everyState ? effort.shares->Covers(s, work) : effort.shares->CoversMetAgain(s, work);
     effort.nodes += static_cast<long>(work / kShareWorkPerBoard);
     return covered;
@@ -367,13 +359,15 @@ FillLeast::~FillLeast() = default;
 //
 // A bounded board (spare units, and less than kShareSlack cells of room to spare) is where the
 // counting bound with shares refutes what the searches cannot, and the round begins with Ordered
-// asking the bound of every state within kBoundDepth cells of the top: the first completion it
-// reaches is the answer, and a branch whose shares cannot fill its cells goes at once. On the 167
-// hand-written-flag boards of the earlier climbs that search alone took 9 ms on average and 22 ms at
-// worst, where the rounds asking the bound sparingly took 80 ms and 0.3 s (a prototype asking a
-// linear-programming library of every state of Ordered reached each answer within 52 states). But
-// climbs on it found boards where the bound is satisfied far down branches without completion,
-// 0.25 s to 1.1 s alone, that the sparing rounds answer in 1 to 120 ms; hence both, in turns.
+// asking the bound of every state: the first completion it reaches is the answer, and a branch
+// whose shares cannot fill its cells goes at once. On the 167 hand-written-flag boards of the
+// earlier climbs that search alone took 9 ms on average and 22 ms at worst, where the rounds asking
+// the bound sparingly took 80 ms and 0.3 s (a prototype asking a linear-programming library of every
+// state of Ordered reached each answer within 52 states). But climbs on it found boards where the
+// bound is satisfied far down branches without completion, 0.25 s to 1.1 s alone, that the sparing
+// rounds answer in 1 to 120 ms; hence both, in turns. (Asking the bound only within 12 cells of the
+// top made the slowest of those a third quicker, but a board whose last refutation lies 36 cells
+// down took 0.26 s in place of 5 ms.)
 int FillLeast::Run(long budget, int digits[81], long& nodes) {
     Steps& w = *steps_;
     State& s = w.s;
