@@ -204,7 +204,8 @@ private:
     }
 
     // From the basis afresh: the rows' weights y = c_B B^-1, the reduced costs, each variable outside
-    // the basis at the bound its reduced cost asks for, the basis' values, the rows' lengths.
+    // the basis at the bound its reduced cost asks for, the basis' values. (The rows' reference
+    // lengths are kept from state to state: counting them afresh at each state saved no steps.)
     void Refresh(std::int64_t& work) {
         std::fill(y_.begin(), y_.end(), 0.0);
         for (int i = 0; i < rows_; ++i) {
@@ -242,12 +243,8 @@ private:
                     if (r >= 0) rhs[r] -= v;
             }
         }
-        for (int i = 0; i < rows_; ++i) {
-            const double* row = Row(i);
-            x_[i] = Dot(row, rhs.data(), rows_);
-            weight_[i] = Dot(row, row, rows_);
-        }
-        work += 3 * static_cast<std::int64_t>(rows_) * rows_;
+        for (int i = 0; i < rows_; ++i) x_[i] = Dot(Row(i), rhs.data(), rows_);
+        work += 2 * static_cast<std::int64_t>(rows_) * rows_;
     }
 
     double Objective() const {
