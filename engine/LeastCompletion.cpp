@@ -59,10 +59,10 @@ constexpr long kFirstQuestion = 64;
 
 int Branch(const State& s, int limit, State* first, Effort& effort);
 
-// The counting bound with shares' arithmetic (multiplications) counted as one board: about 40 µs, the
-// time of four general boards. Counted at its time (7,500), it took so much of the general search's
-// turns that the clause search ran beside it for long: the climbed hand-written-flag boards took up
-// to 1.0 s, against 0.45 s (both measured when the clause search had eight times the turns).
+// The counting bound with shares' arithmetic (multiply-adds) counted as one board: about 7 µs, half
+// the time of a general board. (When the bound was solved afresh for each state, counted at a fourth
+// of this it took so much of the general search's turns that the clause search ran beside it for
+// long: the climbed hand-written-flag boards took up to 1.0 s, against 0.45 s.)
 constexpr long kShareWorkPerBoard = 30000;
 
 // Room to spare (by the count of room) under which a board's states are checked by the counting
@@ -314,8 +314,8 @@ bool StartLaidOut(const FillProblem& problem, State& s) {
 }  // namespace
 
 // The searches of a round, in their turns: on a bounded board Ordered with the counting bound asked
-// of every state near the top; then, on every board, Count (plain, then probing), Ordered and Walk,
-// which ask the bound sparingly.
+// of every state; then, on every board, Count (plain, then probing), Ordered and Walk, which ask the
+// bound sparingly.
 enum class Turn { kBounded, kCount, kProbing, kOrdered, kWalk };
 constexpr Turn kRound[5] = {Turn::kBounded, Turn::kCount, Turn::kProbing, Turn::kOrdered, Turn::kWalk};
 
@@ -405,7 +405,8 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
             case Turn::kBounded: {
                 if (!w.bounded) continue;
                 State least;
-                Effort ordered{0, std::min(w.cap * kOrderedShare, left()), w.failed, false, shares, true};
+                const long share = w.cap <= kUnbounded / kOrderedShare ? w.cap * kOrderedShare : kUnbounded;
+                Effort ordered{0, std::min(share, left()), w.failed, false, shares, true};
                 r = Ordered(s, w.order, w.count, 0, least, ordered);
                 nodes += ordered.nodes;
                 if (r == 1) Digits(least, digits);
