@@ -84,12 +84,36 @@ inline void Raise(std::int8_t& slot, int value) {
     if (slot < value) slot = static_cast<std::int8_t>(value);
 }
 
+// table[x] becomes the most of the sets s listed in it with s within x and s holding every must
+// of x (s & musts == x & musts): a sweep over the bits that are not musts, each set raising the
+// ones with one such bit more (a sum over subsets, taking the most).
+void WithinAndHolding(std::int8_t table[512], unsigned musts) {
+    for (unsigned bit = 1; bit < 512; bit <<= 1) {
+        if (musts & bit) continue;
+        for (unsigned high = 0; high < 512; high += 2 * bit)
+            for (unsigned x = high; x < high + bit; ++x) Raise(table[x | bit], table[x]);
+    }
+}
+
 // For each band and column set of it, the most cells that the other two bands can add (-1: they
 // cannot meet the musts); the digit's most cells into `most`. False when no placement meets the musts.
 bool Around(const Digit& g, const BandWays w[3], std::int8_t others[3][512], int& most) {
     // The last band's most given the columns the first two use, and the first two's most by their
     // columns, both only for the column sets the first two bands can make: sweeping all 512 sets
-    // made this step three quarters of the general search's time on boards with spare units.
+    // made this step three quarters of the general search's time on boards with spare units. A set
+    // of the last band fits a union of the first two when they share no column and hold every must
+    // between them, that is when it lies within the union's complement and holds the musts there;
+    // where the bands have many sets, tables over all 512 sets give each fit's most at once: pairing
+    // every union with every set of the last band took half the general search's time on a climbed
+    // hand-written-flag board whose bands have dozens of sets.
+    const bool tables = w[0].n * w[1].n * w[2].n > 2048;
+    auto fits = [&](unsigned a, unsigned b) { return !(a & b) && ((a | b) & g.cols) == g.cols; };
+    std::int8_t lastMost[512];  // by the complement of a union: the last band's most that fits it
+    if (tables) {
+        std::memset(lastMost, -1, sizeof lastMost);
+        for (int k = 0; k < w[2].n; ++k) Raise(lastMost[w[2].cols[k]], w[2].most[w[2].cols[k]]);
+        WithinAndHolding(lastMost, g.cols);
+    }
     std::int8_t after1[512], before2[512];
     std::uint16_t unions[512];
     int n = 0;
@@ -102,24 +126,35 @@ bool Around(const Digit& g, const BandWays w[3], std::int8_t others[3][512], int
             const unsigned cm = s0 | s1;
             if (before2[cm] < 0) {
                 unions[n++] = static_cast<std::uint16_t>(cm);
-                std::int8_t last = -1;
-                for (int k = 0; k < w[2].n; ++k) {
-                    const unsigned s2 = w[2].cols[k];
-                    if (!(cm & s2) && ((cm | s2) & g.cols) == g.cols) Raise(last, w[2].most[s2]);
+                std::int8_t best = -1;
+                if (tables) {
+                    best = lastMost[~cm & 0x1FF];
+                } else {
+                    for (int k = 0; k < w[2].n; ++k) {
+                        const unsigned s2 = w[2].cols[k];
+                        if (fits(cm, s2)) Raise(best, w[2].most[s2]);
+                    }
                 }
-                after1[cm] = last;
+                after1[cm] = best;
             }
             Raise(before2[cm], w[0].most[s0] + w[1].most[s1]);
-            const int last = after1[cm];
-            if (last < 0) continue;
-            Raise(others[0][s0], w[1].most[s1] + last);
-            Raise(others[1][s1], w[0].most[s0] + last);
+            const int rest = after1[cm];
+            if (rest < 0) continue;
+            Raise(others[0][s0], w[1].most[s1] + rest);
+            Raise(others[1][s1], w[0].most[s0] + rest);
         }
-    for (int i = 0; i < n; ++i) {
-        const unsigned cm = unions[i];
-        for (int k = 0; k < w[2].n; ++k) {
-            const unsigned s2 = w[2].cols[k];
-            if (!(cm & s2) && ((cm | s2) & g.cols) == g.cols) Raise(others[2][s2], before2[cm]);
+    if (tables) {
+        std::int8_t firstMost[512];  // by the complement of a set of the last band: the most of a union that fits it
+        std::memcpy(firstMost, before2, sizeof firstMost);
+        WithinAndHolding(firstMost, g.cols);
+        for (int k = 0; k < w[2].n; ++k) others[2][w[2].cols[k]] = firstMost[~w[2].cols[k] & 0x1FF];
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const unsigned cm = unions[i];
+            for (int k = 0; k < w[2].n; ++k) {
+                const unsigned s2 = w[2].cols[k];
+                if (fits(cm, s2)) Raise(others[2][s2], before2[cm]);
+            }
         }
     }
     most = -1;

@@ -17,6 +17,9 @@ constexpr double kTiny = 1e-9;
 constexpr double kPivotTiny = 1e-7;
 constexpr double kWorthMore = 1e-6;
 
+// States solved between two countings afresh of the rows' weights and the basis' values.
+constexpr int kFreshEvery = 16;
+
 // The cells of each unit as a set: bit k % 64 of word k / 64.
 struct UnitBits {
     std::uint64_t bits[27][2];
@@ -203,17 +206,28 @@ private:
         }
     }
 
-    // From the basis afresh: the rows' weights y = c_B B^-1, the reduced costs, each variable outside
-    // the basis at the bound its reduced cost asks for, the basis' values. (The rows' reference
-    // lengths are kept from state to state: counting them afresh at each state saved no steps.)
+    // For the state's bounds: each variable outside the basis at the bound its reduced cost asks for,
+    // and the basis' values moved by the variables that moved. Every kFreshEvery states, or when many
+    // moved, the rows' weights y = c_B B^-1 and the basis' values are counted afresh from the basis,
+    // so that rounding does not build up; in between, the weights the steps kept up to date serve.
+    // (Counting both afresh at every state, two products with the inverse, took a fifth of the time
+    // of the climbed boards whose searches ask the bound at thousands of states deep down, where a
+    // state takes a step or none. The rows' reference lengths are kept from state to state: counting
+    // them afresh at each state saved no steps.)
     void Refresh(std::int64_t& work) {
-        std::fill(y_.begin(), y_.end(), 0.0);
-        for (int i = 0; i < rows_; ++i) {
-            const double c = cost_[basic_[i]];
-            if (c != 0.0) Axpy(y_.data(), -c, Row(i), rows_);
+        const bool fresh = ++sinceFresh_ >= kFreshEvery;
+        if (fresh) {
+            sinceFresh_ = 0;
+            std::fill(y_.begin(), y_.end(), 0.0);
+            for (int i = 0; i < rows_; ++i) {
+                const double c = cost_[basic_[i]];
+                if (c != 0.0) Axpy(y_.data(), -c, Row(i), rows_);
+            }
+            work += static_cast<std::int64_t>(rows_) * rows_;
         }
-        std::vector<double>& rhs = entering_;
-        std::fill(rhs.begin(), rhs.end(), 1.0);
+        std::vector<double>& moved = entering_;  // by row: how much the moved variables take from it
+        std::fill(moved.begin(), moved.end(), 0.0);
+        int rowsMoved = 0;
         free_.clear();
         for (int j = 0; j < columns_ + rows_; ++j) {
             if (position_[j] >= 0) {
@@ -234,17 +248,44 @@ private:
                              : d > kTiny      ? up_[j]
                              : d < -kTiny     ? lo_[j]
                                               : std::clamp(value_[j], lo_[j], up_[j]);
+            const double delta = v - value_[j];
             value_[j] = v;
-            if (v == 0.0) continue;
+            if (delta == 0.0) continue;
+            auto take = [&](int r) {
+                rowsMoved += moved[r] == 0.0;
+                moved[r] += delta;
+            };
             if (IsSlack(j)) {
-                rhs[j - columns_] -= v;
+                take(j - columns_);
             } else {
                 for (int r : column_[j].row)
-                    if (r >= 0) rhs[r] -= v;
+                    if (r >= 0) take(r);
             }
         }
-        for (int i = 0; i < rows_; ++i) x_[i] = Dot(Row(i), rhs.data(), rows_);
-        work += 2 * static_cast<std::int64_t>(rows_) * rows_;
+        work += columns_ + rows_;
+        if (fresh || rowsMoved > rows_ / 8) {
+            // x_B = B^-1 (b - N x_N), with b all ones.
+            std::vector<double>& rhs = moved;
+            std::fill(rhs.begin(), rhs.end(), 1.0);
+            for (int j = 0; j < columns_ + rows_; ++j) {
+                if (position_[j] >= 0 || value_[j] == 0.0) continue;
+                if (IsSlack(j)) {
+                    rhs[j - columns_] -= value_[j];
+                } else {
+                    for (int r : column_[j].row)
+                        if (r >= 0) rhs[r] -= value_[j];
+                }
+            }
+            for (int i = 0; i < rows_; ++i) x_[i] = Dot(Row(i), rhs.data(), rows_);
+            work += static_cast<std::int64_t>(rows_) * rows_;
+        } else if (rowsMoved > 0) {
+            for (int r = 0; r < rows_; ++r) {
+                const double m = moved[r];
+                if (m == 0.0) continue;
+                for (int i = 0; i < rows_; ++i) x_[i] -= m * At(i, r);
+                work += rows_;
+            }
+        }
     }
 
     double Objective() const {
@@ -382,6 +423,7 @@ private:
         int row[4];  // its cell's row, then its units' rows for the digit (-1: none)
     };
     int rows_ = 0, columns_ = 0, pending_ = 0;
+    int sinceFresh_ = kFreshEvery;  // the first state counts everything afresh
     int rowOfCell_[81];
     std::vector<Column> column_;
     std::vector<double> cost_, lo_, up_, value_;
