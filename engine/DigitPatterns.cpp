@@ -105,8 +105,9 @@ bool Around(const Digit& g, const BandWays w[3], std::int8_t others[3][512], int
     // between them, that is when it lies within the union's complement and holds the musts there;
     // where the bands have many sets, tables over all 512 sets give each fit's most at once: pairing
     // every union with every set of the last band took half the general search's time on a climbed
-    // hand-written-flag board whose bands have dozens of sets.
-    const bool tables = w[0].n * w[1].n * w[2].n > 2048;
+    // hand-written-flag board whose bands have dozens of sets. (Past 512 pairings the tables are the
+    // quicker: with 2,048 and 4,096 that board took 7 % and 12 % longer.)
+    const bool tables = w[0].n * w[1].n * w[2].n > 512;
     auto fits = [&](unsigned a, unsigned b) { return !(a & b) && ((a | b) & g.cols) == g.cols; };
     std::int8_t lastMost[512];  // by the complement of a union: the last band's most that fits it
     if (tables) {
