@@ -108,12 +108,27 @@ inline bool EnoughRoom(const State& s) { return SpareRoom(s) >= 0; }
 // basis the last state left. The answers are kept, and a state known to have a completion is never
 // solved.
 class SharesProgramme;
+
+// Where the shares that cover a state point a search: the pending cell to branch on, one whose
+// shares are split between digits (the fewest digits first), with its digits by their shares,
+// largest first (four bits each, digit - 1, the first in the lowest); or, where every pending cell's
+// share is whole, the completion they make. A cell of -1 says the shares are a completion, -2 that
+// there is no guide (the state's answer was known).
+struct SharesGuide {
+    int cell = -2;
+    std::uint32_t order = 0;
+    int digits = 0;            // how many digits `order` holds
+    std::uint8_t whole[81];    // with a cell of -1: each pending cell's digit 1..9
+};
+
 class SharesBound {
 public:
     explicit SharesBound(const State& root);
     ~SharesBound();
     // Whether the shares cover `s`.
     bool Covers(const State& s, std::int64_t& work);
+    // The same, with where the shares point when they cover it.
+    bool Covers(const State& s, std::int64_t& work, SharesGuide& guide);
     // The same, asked sparingly: a state is solved only when it has more than `above` pending cells
     // and a run after the one that first met it meets it again, as the runs that start again each
     // round meet the states they did not settle; the others count as covered. A run cut short by its
@@ -128,9 +143,16 @@ public:
 private:
     using Key = std::array<Mask, 81>;
     static Key KeyOf(const State& s);
+    struct Known {
+        bool covered;
+        std::int8_t cell;  // the guide's, as in SharesGuide
+        std::int8_t digits;
+        std::uint32_t order;
+    };
     static constexpr std::size_t kMostKept = 1 << 15;  // states kept: about 7 MB each
-    std::map<Key, bool> known_;  // whether the shares cover each state solved
-    std::map<Key, long> met_;    // the run that first met each state asked sparingly
+    std::map<Key, Known> known_;  // whether the shares cover each state solved, and where they point
+    std::map<Key, std::array<std::uint8_t, 81>> whole_;  // the completions of the states whose shares are whole
+    std::map<Key, long> met_;     // the run that first met each state asked sparingly
     long run_ = 0;
     State root_;
     std::unique_ptr<SharesProgramme> programme_;

@@ -198,6 +198,61 @@ int Branch(const State& s, int limit, State* first, Effort& effort) {
     return effort.nodes > effort.cap ? kOver : found;
 }
 
+// Count on a bounded board with the bound at every state, branching where its shares point: on a cell
+// whose shares are split between digits (the fewest digits first), its digits by their shares, where
+// Branch chooses by the board alone; and where every share is whole, they are a completion. Asked
+// so of every question of the walk, a prototype answered the climbed hand-written-flag board that
+// every other search is slowest on with 173 states solved, where the cell with the fewest digits
+// took 723 and the search in the fill order 2,771 (branching on the split cell alone took 326, the
+// largest share first on the fewest digits 905).
+int CountGuided(const State& s, int limit, State* first, Effort& effort) {
+    if (s.pending == 0) {
+        if (first) *first = s;
+        return 1;
+    }
+    if (effort.Spend()) return kOver;
+    const int spareRoom = SpareRoom(s);
+    if (spareRoom < 0) return 0;
+    SharesGuide guide;
+    if (spareRoom < kShareSlack && HasSpareUnit(s)) {
+        std::int64_t work = 0;
+        const bool covered = effort.shares->Covers(s, work, guide);
+        effort.nodes += static_cast<long>(work / kShareWorkPerBoard);
+        if (!covered) return 0;
+        if (guide.cell == -1 && limit == 1) {
+            State t = s;
+            bool whole = true;
+            for (int k = 0; k < 81 && whole; ++k)
+                if (t.cand[k] != 0) whole = Assign(t, k, static_cast<Mask>(1u << (guide.whole[k] - 1)));
+            if (whole && t.pending == 0) {
+                if (first) *first = t;
+                return 1;
+            }
+        }
+    }
+    int cell = guide.cell;
+    std::uint32_t order = guide.order;
+    int digits = guide.digits;
+    if (cell < 0) {
+        int fewest = 10;
+        for (int k = 0; k < 81; ++k)
+            if (s.cand[k] != 0 && Bits(s.cand[k]) < fewest) fewest = Bits(s.cand[k]), cell = k;
+        order = 0, digits = 0;
+        for (Mask m = s.cand[cell]; m != 0; m &= m - 1) order |= static_cast<std::uint32_t>(DigitOf(m)) << (4 * digits++);
+    }
+    int found = 0;
+    for (int i = 0; i < digits && found < limit; ++i) {
+        const Mask bit = static_cast<Mask>(1u << (order >> (4 * i) & 15));
+        State t = s;
+        if (!(t.cand[cell] & bit) || !Assign(t, cell, bit)) continue;
+        const int r = CountGuided(t, limit - found, found == 0 ? first : nullptr, effort);
+        if (r == kOver) return kOver;
+        found += r;
+    }
+    if (found > 0) Completed(s, effort);
+    return effort.nodes > effort.cap ? kOver : found;
+}
+
 int OrderedNarrowed(const State& s, const int* order, int count, int i, State& out, Effort& effort);
 
 // Ordered's branching step: the digits of the fill order's cell i, from the least.
@@ -246,13 +301,13 @@ int OrderedNarrowed(const State& s, const int* order, int count, int i, State& o
 // Whether `t` has a completion (1, into `best`) or not (0), asked in runs from `cap` on (0: from the
 // first).
 int Completes(const State& t, State& best, Effort& effort, long& cap) {
-    if (!HasSpareUnit(t)) return Count(t, 1, &best, effort);
+    if (!HasSpareUnit(t)) return effort.everyState ? CountGuided(t, 1, &best, effort) : Count(t, 1, &best, effort);
     if (effort.shares) effort.shares->above = t.pending - kShareDepth;
     for (cap = cap == 0 ? kFirstQuestion : Grown(cap);; cap = Grown(cap)) {
         if (effort.nodes >= effort.cap) return kOver;
         if (effort.shares) effort.shares->NextRun();
-        Effort run{effort.nodes, std::min(effort.nodes + cap, effort.cap), effort.failed, false, effort.shares};
-        const int r = Count(t, 1, &best, run);
+        Effort run{effort.nodes, std::min(effort.nodes + cap, effort.cap), effort.failed, false, effort.shares, effort.everyState};
+        const int r = effort.everyState ? CountGuided(t, 1, &best, run) : Count(t, 1, &best, run);
         effort.nodes = run.nodes;
         if (r != kOver) return r;
     }
@@ -314,15 +369,18 @@ bool StartLaidOut(const FillProblem& problem, State& s) {
 }  // namespace
 
 // The searches of a round, in their turns: on a bounded board Ordered with the counting bound asked
-// of every state; then, on every board, Count (plain, then probing), Ordered and Walk, which ask the
-// bound sparingly.
-enum class Turn { kBounded, kCount, kProbing, kOrdered, kWalk };
-constexpr Turn kRound[5] = {Turn::kBounded, Turn::kCount, Turn::kProbing, Turn::kOrdered, Turn::kWalk};
+// of every state, and Walk whose questions CountGuided answers; then, on every board, Count (plain,
+// then probing), Ordered and Walk, which ask the bound sparingly.
+enum class Turn { kBounded, kGuided, kCount, kProbing, kOrdered, kWalk };
+constexpr Turn kRound[6] = {Turn::kBounded, Turn::kGuided, Turn::kCount, Turn::kProbing, Turn::kOrdered, Turn::kWalk};
 
-// The first turn's share of a bounded board's round, against the count's. Over the hand-written-flag
-// boards of every climb an equal share took 17 ms on average and 0.18 s at worst, twice as much 15 ms
-// and 0.18 s, four times 15 ms and 0.25 s. (With the first turn last, after the sparing searches,
-// the boards they answer in a millisecond stayed so, but the others took twice as long.)
+// The share of each of a bounded board's first two turns, against the count's. Over the
+// hand-written-flag boards of the climbs before the guided walk, Ordered with the bound at every
+// state: an equal share took 17 ms on average and 0.18 s at worst, twice as much 15 ms and 0.18 s,
+// four times 15 ms and 0.25 s (with that turn last, after the sparing searches, the boards they
+// answer in a millisecond stayed so, but the others took twice as long). The guided walk beside it,
+// over the 467 boards of every climb since: an equal share 39 ms and 0.60 s, twice 31.5 ms and
+// 0.34 s, three times 30 ms and 0.40 s.
 constexpr long kOrderedShare = 2;
 
 // The search's place between runs: the round, the search of the round that is next, and the walk.
@@ -342,6 +400,10 @@ struct FillLeast::Steps {
     bool bounded = false;       // the starting state has spare units and less than kShareSlack room to spare
     State walked;
     WalkState walk;
+    bool guidedFound = false;   // the guided walk's first completion is in `guided`
+    long guidedCap = 0;
+    State guided;
+    WalkState guidedWalk;
     std::unique_ptr<SharesBound> shares;
 };
 
@@ -367,7 +429,10 @@ FillLeast::~FillLeast() = default;
 // bound is satisfied far down branches without completion, 0.25 s to 1.1 s alone, that the sparing
 // rounds answer in 1 to 120 ms; hence both, in turns. (Asking the bound only within 12 cells of the
 // top made the slowest of those a third quicker, but a board whose last refutation lies 36 cells
-// down took 0.26 s in place of 5 ms.)
+// down took 0.26 s in place of 5 ms.) The walk whose questions CountGuided answers came last: over
+// the 467 boards of every climb since the bound was solved from the last state's basis it took the
+// worst from 0.51 s to 0.34 s and the mean from 34 ms to 31.5 (in place of Ordered with the bound,
+// 0.24 s and 30 ms, but the earlier climbs' boards up to four times as long).
 int FillLeast::Run(long budget, int digits[81], long& nodes) {
     Steps& w = *steps_;
     State& s = w.s;
@@ -394,7 +459,7 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
         w.tried = true;
     }
     for (;; w.cap = Grown(w.cap), w.next = 0) {
-        for (; w.next < 5; ++w.next) {
+        for (; w.next < 6; ++w.next) {
             if (left() <= 0) return kOver;
             int r = kOver;
             const Turn turn = kRound[w.next];
@@ -410,6 +475,24 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
                 r = Ordered(s, w.order, w.count, 0, least, ordered);
                 nodes += ordered.nodes;
                 if (r == 1) Digits(least, digits);
+                break;
+            }
+            case Turn::kGuided: {
+                if (!w.bounded) continue;
+                const long share = w.cap <= kUnbounded / kOrderedShare ? w.cap * kOrderedShare : kUnbounded;
+                Effort guided{0, std::min(share, left()), w.failed, false, shares, true};
+                if (!w.guidedFound) {
+                    r = Completes(s, w.guided, guided, w.guidedCap);
+                    if (r == 1) {
+                        w.guidedFound = true;
+                        w.guidedCap = 0;
+                    }
+                }
+                if (w.guidedFound) {
+                    r = Walk(w.guidedWalk, s, w.order, w.count, w.guided, guided);
+                    if (r == 1) Digits(w.guided, digits);
+                }
+                nodes += guided.nodes;
                 break;
             }
             case Turn::kCount:

@@ -391,6 +391,38 @@ private:
         work += 4 * rows_ + columns_;
     }
 
+public:
+    // Where the present shares point (see SharesGuide); meant for the state the programme has just
+    // found covered, whose solution is then feasible.
+    void Guide(const State& s, SharesGuide& guide) const {
+        double share[81][9] = {};
+        for (int j = 0; j < columns_; ++j) {
+            const Column& c = column_[j];
+            if (s.cand[c.cell] >> c.digit & 1) share[c.cell][c.digit] = position_[j] >= 0 ? x_[position_[j]] : value_[j];
+        }
+        guide.cell = -1;
+        int fewest = 10;
+        for (int k = 0; k < 81; ++k) {
+            if (s.cand[k] == 0) continue;
+            int most = -1;
+            for (Mask m = s.cand[k]; m != 0; m &= m - 1)
+                if (most < 0 || share[k][DigitOf(m)] > share[k][most]) most = DigitOf(m);
+            guide.whole[k] = static_cast<std::uint8_t>(most + 1);
+            const int n = Bits(s.cand[k]);
+            if (share[k][most] < 1.0 - 1e-6 && n < fewest) fewest = n, guide.cell = k;
+        }
+        if (guide.cell < 0) return;
+        int digits[9], n = 0;
+        for (Mask m = s.cand[guide.cell]; m != 0; m &= m - 1) digits[n++] = DigitOf(m);
+        const double* mine = share[guide.cell];
+        std::stable_sort(digits, digits + n, [&](int a, int b) { return mine[a] > mine[b]; });
+        guide.order = 0;
+        for (int i = n - 1; i >= 0; --i) guide.order = guide.order << 4 | static_cast<std::uint32_t>(digits[i]);
+        guide.digits = n;
+    }
+
+private:
+
     // Whether the present weights (rounded up to whole multiples of 1 / kShareUnit) prove the state's
     // shares short of its pending cells: each of its columns' rows weighs a whole at least, a cell's
     // own row raised where its units' rows fall short, and its rows less than its pending cells.
@@ -448,17 +480,38 @@ SharesBound::SharesBound(const State& root) : root_(root) {}
 SharesBound::~SharesBound() = default;
 
 bool SharesBound::Covers(const State& s, std::int64_t& work) {
+    SharesGuide guide;
+    return Covers(s, work, guide);
+}
+
+bool SharesBound::Covers(const State& s, std::int64_t& work, SharesGuide& guide) {
+    guide.cell = -2;
     const Key key = KeyOf(s);
-    if (const auto at = known_.find(key); at != known_.end()) return at->second;
+    if (const auto at = known_.find(key); at != known_.end()) {
+        const Known& k = at->second;
+        guide.cell = k.cell;
+        guide.order = k.order;
+        guide.digits = k.digits;
+        if (k.cell == -1) {
+            const auto whole = whole_.find(key);
+            if (whole == whole_.end()) guide.cell = -2;
+            else std::copy(whole->second.begin(), whole->second.end(), guide.whole);
+        }
+        return k.covered;
+    }
     if (!programme_) programme_ = std::make_unique<SharesProgramme>(root_);
     const bool covered = programme_->Covers(s, work);
-    if (known_.size() < kMostKept) known_.emplace(key, covered);
+    if (covered) programme_->Guide(s, guide);
+    if (known_.size() < kMostKept) {
+        known_.emplace(key, Known{covered, static_cast<std::int8_t>(guide.cell), static_cast<std::int8_t>(guide.digits), guide.order});
+        if (guide.cell == -1) std::copy(guide.whole, guide.whole + 81, whole_[key].begin());
+    }
     return covered;
 }
 
 bool SharesBound::CoversMetAgain(const State& s, std::int64_t& work) {
     const Key key = KeyOf(s);
-    if (const auto at = known_.find(key); at != known_.end()) return at->second;
+    if (const auto at = known_.find(key); at != known_.end()) return at->second.covered;
     if (s.pending <= above) return true;
     const auto met = met_.find(key);
     if (met == met_.end()) {
@@ -469,7 +522,7 @@ bool SharesBound::CoversMetAgain(const State& s, std::int64_t& work) {
 }
 
 void SharesBound::Completed(const State& s) {
-    if (known_.size() < kMostKept) known_[KeyOf(s)] = true;
+    if (known_.size() < kMostKept) known_.try_emplace(KeyOf(s), Known{true, -2, 0, 0});
 }
 
 SharesBound::Key SharesBound::KeyOf(const State& s) {
