@@ -14,13 +14,22 @@ int FirstNonCell(std::string_view text) {
 bool ReadBoard(std::string_view text, Sudoku& board) {
     if (text.size() != kBoardCells || FirstNonCell(text) >= 0) return false;
     board.Clear();
-    for (int k = 0; k < kBoardCells; ++k)
-        if (text[k] >= '1' && text[k] <= '9') board.Insert(k / 9, k % 9, text[k] - '0');
+    // What Insert does to an empty cell, without the call: reading the board was a tenth of the
+    // tool's instructions on puzzles that singles solve.
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c) {
+            const int d = text[r * 9 + c] - '0';
+            if (d < 1 || d > 9) continue;
+            board.num[r][c] = d;
+            ++board.size;
+            board.countRow[r][d] = board.countCol[c][d] = board.countGe[(r / 3) * 3 + c / 3][d] = true;
+        }
     return true;
 }
 
 void WriteBoard(const Sudoku& board, char out[kBoardCells]) {
-    for (int k = 0; k < kBoardCells; ++k) out[k] = static_cast<char>('0' + board.num[k / 9][k % 9]);
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c) out[r * 9 + c] = static_cast<char>('0' + board.num[r][c]);
 }
 
 std::string BoardText(const Sudoku& board) {
