@@ -84,12 +84,15 @@ void Prepare(const Sudoku& s, Prepared& p) {
                 holds[t][d] |= units[t];
             }
         }
-    for (int u = 0; u < 9; ++u)
-        for (int d = 0; d < 9; ++d) {
-            p.usedIn[0][d] |= static_cast<unsigned>(s.countRow[u][d + 1]) << u;
-            p.usedIn[1][d] |= static_cast<unsigned>(s.countCol[u][d + 1]) << u;
-            p.usedIn[2][d] |= static_cast<unsigned>(s.countGe[u][d + 1]) << u;
+    for (int d = 0; d < 9; ++d) {
+        unsigned rows = 0, cols = 0, boxes = 0;
+        for (int u = 0; u < 9; ++u) {
+            rows |= static_cast<unsigned>(s.countRow[u][d + 1]) << u;
+            cols |= static_cast<unsigned>(s.countCol[u][d + 1]) << u;
+            boxes |= static_cast<unsigned>(s.countGe[u][d + 1]) << u;
         }
+        p.usedIn[0][d] = rows, p.usedIn[1][d] = cols, p.usedIn[2][d] = boxes;
+    }
     for (int t = 0; t < 3; ++t)
         for (int d = 0; d < 9; ++d) p.regular &= holds[t][d] == p.usedIn[t][d];
     int atCount[10] = {};  // open cells by count_max, for the fill order below
