@@ -119,6 +119,10 @@ private:
     int cellClause_[81];
     bool filled_[81] = {};
     std::uint16_t open_[81] = {};  // per cell, the digits whose variables are unassigned (all the branch looks at)
+    // The cell variables not false: per cell its digits, per digit its cells (bit k % 64 of word
+    // k / 64), so that a placement looks only at the variables it may still change.
+    std::uint16_t alive_[81] = {};
+    std::uint64_t aliveAt_[9][2] = {};
     std::vector<std::int8_t> value_;  // per variable: 1 true, -1 false, 0 unassigned
     std::vector<int> level_;
     std::vector<int> reason_;  // -1: decision or fact; >= 0: a clause; <= -2: the placement -2 - reason
@@ -159,6 +163,8 @@ Clauses::Clauses(const FillProblem& problem)
             if (problem.allowed[k] >> d & 1) {
                 value_[k * 9 + d] = 0;
                 open_[k] |= static_cast<std::uint16_t>(1u << d);
+                alive_[k] |= static_cast<std::uint16_t>(1u << d);
+                aliveAt_[d][k / 64] |= std::uint64_t{1} << (k % 64);
                 lits.push_back(Pos(k * 9 + d));
             }
         left_[k] = static_cast<int>(lits.size());
@@ -264,6 +270,10 @@ void Clauses::Assign(int lit, int reason) {
     trail_.push_back(lit);
     if (v < kCellVars) {
         open_[v / 9] &= static_cast<std::uint16_t>(~(1u << v % 9));
+        if (lit & 1) {
+            alive_[v / 9] &= static_cast<std::uint16_t>(~(1u << v % 9));
+            aliveAt_[v % 9][v / 9 / 64] &= ~(std::uint64_t{1} << (v / 9 % 64));
+        }
         Count(v, lit & 1, -1);
     }
 }
@@ -319,11 +329,14 @@ bool Clauses::Propagate() {
         const int p = trail_[head_++];
         const int v = VarOf(p);
         if (!(p & 1) && v < kCellVars) {
+            // The cell's other digits and the digit in the peers, each in increasing order; those
+            // already false are skipped.
             const int k = v / 9, d = v % 9;
-            for (int e = 0; e < 9; ++e)
-                if (e != d && !Exclude(k * 9 + e, p)) return false;
-            for (int q : fill::kUnits.peers[k])
-                if (!Exclude(q * 9 + d, p)) return false;
+            for (unsigned m = alive_[k] & ~(1u << d); m != 0; m &= m - 1)
+                if (!Exclude(k * 9 + std::countr_zero(m), p)) return false;
+            for (int w = 0; w < 2; ++w)
+                for (std::uint64_t m = fill::kUnits.peerBits[k][w] & aliveAt_[d][w]; m != 0; m &= m - 1)
+                    if (!Exclude((w * 64 + std::countr_zero(m)) * 9 + d, p)) return false;
         } else if (v < kCellVars && !Counted(v)) {
             return false;
         }
@@ -434,6 +447,10 @@ void Clauses::Backtrack(int level) {
         value_[v] = 0;
         if (v < kCellVars) {
             open_[v / 9] |= static_cast<std::uint16_t>(1u << v % 9);
+            if (lit & 1) {
+                alive_[v / 9] |= static_cast<std::uint16_t>(1u << v % 9);
+                aliveAt_[v % 9][v / 9 / 64] |= std::uint64_t{1} << (v / 9 % 64);
+            }
             Count(v, lit & 1, 1);
         }
     }
