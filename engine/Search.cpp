@@ -134,9 +134,14 @@ void Prepare(const Sudoku& s, Prepared& p) {
 // with the layouts, so neither share came out fair.) On boards with little room to spare, whose states
 // the counting bound with shares checks, the general search is the quicker by far: beside it the
 // clause search gets equal turns (with 512 the climbed boards took up to 0.56 s, with 128 0.29 s, 64 0.25 s).
-constexpr long kBandBudget = 1024;
+// The band search no longer takes turns at the whole board: it asks the clause search each of its
+// own questions in turns (band::LeastState::ask), so its turn here has no end. Turns at the whole
+// board cost the sum of a band turn, a clause turn and a band turn where both were slow (1,024,
+// 256 and 2,048 boards: climbed typed-over boards took 1.3 ms, where the turns at each question take
+// 0.4); kClauseShare is left for callers that give the band search a budget.
+constexpr long kBandBudget = kUnbounded;
 constexpr long kGeneralBudget = 64;
-constexpr long kClauseShare = 256;         // beside the band search
+constexpr long kClauseShare = 256;         // beside the band search, where it has a budget
 constexpr long kClauseShareGeneral = 512;  // beside the general search
 constexpr long kClauseShareBounded = 64;   // beside the general search with the counting bound
 
