@@ -580,6 +580,15 @@ struct Counting : Effort {
     int answer = 0;  // its answer, when it answered
 };
 
+// A node of a plain run whose children have visited this many boards has its units matched (checked,
+// not narrowed) before its next child: a placement several levels up that leaves some unit without
+// a matching keeps the plain runs busy below it for hundreds of boards, where the thorough runs of
+// the restarts find it at once. The forum-hardest puzzles visit the same boards, for 1 to 2 % more
+// time; the 760 climbed boards 364,347 boards in place of 387,186 (on an earlier form of the turns
+// with the clause search, the climbed typed-over boards 36,653 in place of 61,904; at 16 boards
+// 32,058, but the forum-hardest puzzles a tenth more time; at 128, 40,771).
+constexpr long kCheckBelow = 64;
+
 // Completions of `s` up to `limit`, the first one found into `first`. `root`: the first board of a
 // count, where each unit's cells are matched to digits.
 int CountFrom(Board& s, int limit, Board* first, Counting& effort, bool root) {
@@ -608,7 +617,13 @@ int CountFrom(Board& s, int limit, Board* first, Counting& effort, bool root) {
     }
     const int k = BranchCell(s, effort.failed);
     int found = 0;
+    const long begun = effort.nodes;
+    bool checked = effort.thorough || root;
     for (unsigned m = DigitsOf(s, k); m != 0; m &= m - 1) {
+        if (!checked && effort.nodes - begun > kCheckBelow) {
+            checked = true;
+            if (MatchUnits(s, false) < 0) return found;  // found is 0: the node has no completion
+        }
         Board t = s;
         Place(t, k, std::countr_zero(m));
         const int r = CountFrom(t, limit - found, found == 0 ? first : nullptr, effort, false);
