@@ -447,6 +447,67 @@ unsigned DigitsOf(const Board& s, int k) {
 
 bool Solved(const Board& s) { return (s.pending[0] | s.pending[1] | s.pending[2]) == 0; }
 
+// BitMatching::Unmatchable for one unit's matching of its n cells (the left vertices, with digits
+// adj), its closure of the chains of alternatives taken eight digits at a time with SSE2 where the
+// CPU has it: the scalar closure, 81 steps a unit, was two fifths of the matching's time and a tenth
+// of the whole search's on the climbed boards. The same sets either way.
+void Unmatchable(const BitMatching& match, const unsigned adj[9], int n, unsigned out[9]) {
+#if defined(KELVORA_BAND_SSE2)
+    unsigned next[9], free = 0, own[9] = {};  // as in BitMatching::Unmatchable
+    for (int r = 0; r < 9; ++r) {
+        const int l = match.LeftOf(r);
+        if (l < 0) {
+            free |= 1u << r;
+            next[r] = 0;
+        } else {
+            own[l] = 1u << r;
+            next[r] = adj[l] & ~(1u << r);
+        }
+    }
+    // Digits 0-7 in the 16-bit lanes of one register, digit 8 beside it; step k adds next[k] to every
+    // next[r] that holds k, next[k] as it stands before the step (the step leaves it as it is).
+    __m128i v = _mm_setr_epi16(static_cast<short>(next[0]), static_cast<short>(next[1]), static_cast<short>(next[2]),
+                               static_cast<short>(next[3]), static_cast<short>(next[4]), static_cast<short>(next[5]),
+                               static_cast<short>(next[6]), static_cast<short>(next[7]));
+    unsigned last = next[8];
+    const auto step = [&](int k, unsigned nk) {
+        const __m128i bit = _mm_set1_epi16(static_cast<short>(1 << k));
+        const __m128i holds = _mm_cmpeq_epi16(_mm_and_si128(v, bit), bit);
+        v = _mm_or_si128(v, _mm_and_si128(holds, _mm_set1_epi16(static_cast<short>(nk))));
+        if (last >> k & 1) last |= nk;
+    };
+    step(0, static_cast<unsigned>(_mm_extract_epi16(v, 0)));
+    step(1, static_cast<unsigned>(_mm_extract_epi16(v, 1)));
+    step(2, static_cast<unsigned>(_mm_extract_epi16(v, 2)));
+    step(3, static_cast<unsigned>(_mm_extract_epi16(v, 3)));
+    step(4, static_cast<unsigned>(_mm_extract_epi16(v, 4)));
+    step(5, static_cast<unsigned>(_mm_extract_epi16(v, 5)));
+    step(6, static_cast<unsigned>(_mm_extract_epi16(v, 6)));
+    step(7, static_cast<unsigned>(_mm_extract_epi16(v, 7)));
+    step(8, last);
+    next[0] = static_cast<unsigned>(_mm_extract_epi16(v, 0));
+    next[1] = static_cast<unsigned>(_mm_extract_epi16(v, 1));
+    next[2] = static_cast<unsigned>(_mm_extract_epi16(v, 2));
+    next[3] = static_cast<unsigned>(_mm_extract_epi16(v, 3));
+    next[4] = static_cast<unsigned>(_mm_extract_epi16(v, 4));
+    next[5] = static_cast<unsigned>(_mm_extract_epi16(v, 5));
+    next[6] = static_cast<unsigned>(_mm_extract_epi16(v, 6));
+    next[7] = static_cast<unsigned>(_mm_extract_epi16(v, 7));
+    next[8] = last;
+    for (int l = 0; l < n; ++l) {
+        out[l] = 0;
+        const unsigned ends = free | own[l];
+        for (unsigned m = adj[l] & ~own[l] & ~free; m != 0; m &= m - 1) {
+            const int r = std::countr_zero(m);
+            if (!(next[r] & ends)) out[l] |= 1u << r;
+        }
+    }
+#else
+    (void)adj;
+    match.Unmatchable(n, out);
+#endif
+}
+
 // Each row, column and box must give its pending cells distinct digits that they can still take: a
 // matching of cells to digits, unit by unit. No matching means no completion: some cells of a unit
 // share fewer digits than they are (two cells left with the same two digits and a third among them,
@@ -473,7 +534,7 @@ int MatchUnits(Board& s, bool narrow) {
             if (!match.Add(i)) return -1;
         if (n == 1 || !narrow) continue;
         unsigned unmatchable[9];
-        match.Unmatchable(n, unmatchable);
+        Unmatchable(match, adj, n, unmatchable);
         for (int i = 0; i < n; ++i) {
             for (unsigned m = unmatchable[i]; m != 0; m &= m - 1) {
                 const int d = std::countr_zero(m);
