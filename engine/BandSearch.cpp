@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "engine/BitMatching.h"
+#include "engine/ClauseSearch.h"
 #include "engine/SearchKit.h"
 
 // The SSE2 loops where the CPU has SSE2, unless the build asks for the plain ones (so that a build on
@@ -446,6 +447,67 @@ unsigned DigitsOf(const Board& s, int k) {
 
 bool Solved(const Board& s) { return (s.pending[0] | s.pending[1] | s.pending[2]) == 0; }
 
+// BitMatching::Unmatchable for one unit's matching of its n cells (the left vertices, with digits
+// adj), its closure of the chains of alternatives taken eight digits at a time with SSE2 where the
+// CPU has it: the scalar closure, 81 steps a unit, was two fifths of the matching's time and a tenth
+// of the whole search's on the climbed boards. The same sets either way.
+void Unmatchable(const BitMatching& match, const unsigned adj[9], int n, unsigned out[9]) {
+#if defined(KELVORA_BAND_SSE2)
+    unsigned next[9], free = 0, own[9] = {};  // as in BitMatching::Unmatchable
+    for (int r = 0; r < 9; ++r) {
+        const int l = match.LeftOf(r);
+        if (l < 0) {
+            free |= 1u << r;
+            next[r] = 0;
+        } else {
+            own[l] = 1u << r;
+            next[r] = adj[l] & ~(1u << r);
+        }
+    }
+    // Digits 0-7 in the 16-bit lanes of one register, digit 8 beside it; step k adds next[k] to every
+    // next[r] that holds k, next[k] as it stands before the step (the step leaves it as it is).
+    __m128i v = _mm_setr_epi16(static_cast<short>(next[0]), static_cast<short>(next[1]), static_cast<short>(next[2]),
+                               static_cast<short>(next[3]), static_cast<short>(next[4]), static_cast<short>(next[5]),
+                               static_cast<short>(next[6]), static_cast<short>(next[7]));
+    unsigned last = next[8];
+    const auto step = [&](int k, unsigned nk) {
+        const __m128i bit = _mm_set1_epi16(static_cast<short>(1 << k));
+        const __m128i holds = _mm_cmpeq_epi16(_mm_and_si128(v, bit), bit);
+        v = _mm_or_si128(v, _mm_and_si128(holds, _mm_set1_epi16(static_cast<short>(nk))));
+        if (last >> k & 1) last |= nk;
+    };
+    step(0, static_cast<unsigned>(_mm_extract_epi16(v, 0)));
+    step(1, static_cast<unsigned>(_mm_extract_epi16(v, 1)));
+    step(2, static_cast<unsigned>(_mm_extract_epi16(v, 2)));
+    step(3, static_cast<unsigned>(_mm_extract_epi16(v, 3)));
+    step(4, static_cast<unsigned>(_mm_extract_epi16(v, 4)));
+    step(5, static_cast<unsigned>(_mm_extract_epi16(v, 5)));
+    step(6, static_cast<unsigned>(_mm_extract_epi16(v, 6)));
+    step(7, static_cast<unsigned>(_mm_extract_epi16(v, 7)));
+    step(8, last);
+    next[0] = static_cast<unsigned>(_mm_extract_epi16(v, 0));
+    next[1] = static_cast<unsigned>(_mm_extract_epi16(v, 1));
+    next[2] = static_cast<unsigned>(_mm_extract_epi16(v, 2));
+    next[3] = static_cast<unsigned>(_mm_extract_epi16(v, 3));
+    next[4] = static_cast<unsigned>(_mm_extract_epi16(v, 4));
+    next[5] = static_cast<unsigned>(_mm_extract_epi16(v, 5));
+    next[6] = static_cast<unsigned>(_mm_extract_epi16(v, 6));
+    next[7] = static_cast<unsigned>(_mm_extract_epi16(v, 7));
+    next[8] = last;
+    for (int l = 0; l < n; ++l) {
+        out[l] = 0;
+        const unsigned ends = free | own[l];
+        for (unsigned m = adj[l] & ~own[l] & ~free; m != 0; m &= m - 1) {
+            const int r = std::countr_zero(m);
+            if (!(next[r] & ends)) out[l] |= 1u << r;
+        }
+    }
+#else
+    (void)adj;
+    match.Unmatchable(n, out);
+#endif
+}
+
 // Each row, column and box must give its pending cells distinct digits that they can still take: a
 // matching of cells to digits, unit by unit. No matching means no completion: some cells of a unit
 // share fewer digits than they are (two cells left with the same two digits and a third among them,
@@ -472,7 +534,7 @@ int MatchUnits(Board& s, bool narrow) {
             if (!match.Add(i)) return -1;
         if (n == 1 || !narrow) continue;
         unsigned unmatchable[9];
-        match.Unmatchable(n, unmatchable);
+        Unmatchable(match, adj, n, unmatchable);
         for (int i = 0; i < n; ++i) {
             for (unsigned m = unmatchable[i]; m != 0; m &= m - 1) {
                 const int d = std::countr_zero(m);
@@ -554,13 +616,47 @@ constexpr long kFirstBudget = 256;
 // the 17-digit puzzles 2.4 instead of 2.0; 8 and 32 boards helped the nearly empty ones less.
 constexpr long kOrderedFirst = 64;
 
-
 constexpr long kWalkShare = 4;
+
+// What a run of the count answers when another search, asked in the middle of it, answered first.
+constexpr int kAnswered = -2;
+
+// A question of the band search that another search (the clause search, or a short run of the
+// count beside the long one) takes a turn at: Turn spends up to `budget` boards on it (counted into
+// `nodes`) and gives kOver or the answer.
+class Question {
+public:
+    virtual int Turn(long budget, long& nodes) = 0;
+
+protected:
+    ~Question() = default;
+};
+
+// A run of the count: its effort, and the question that another search takes a turn at once the run
+// has visited `askAt` boards.
+struct Counting : Effort {
+    Question* midway = nullptr;
+    long askAt = 0, askShare = 0;
+    long asked = 0;  // the boards of that turn
+    int answer = 0;  // its answer, when it answered
+};
+
+// A node of a plain run whose children have visited this many boards has its units matched (checked,
+// not narrowed) before its next child: a placement several levels up that leaves some unit without
+// a matching keeps the plain runs busy below it for hundreds of boards, where the thorough runs of
+// the restarts find it at once. The forum-hardest puzzles visit the same boards, for 1 to 2 % more
+// time; the 760 climbed boards 364,347 boards in place of 387,186 (on an earlier form of the turns
+// with the clause search, the climbed typed-over boards 36,653 in place of 61,904; at 16 boards
+// 32,058, but the forum-hardest puzzles a tenth more time; at 128, 40,771).
+constexpr long kCheckBelow = 64;
 
 // Completions of `s` up to `limit`, the first one found into `first`. `root`: the first board of a
 // count, where each unit's cells are matched to digits.
-int CountFrom(Board& s, int limit, Board* first, Effort& effort, bool root) {
+int CountFrom(Board& s, int limit, Board* first, Counting& effort, bool root) {
     if (effort.Spend()) return kOver;
+    if (effort.midway && effort.nodes == effort.askAt &&
+        (effort.answer = effort.midway->Turn(effort.askShare, effort.asked)) != kOver)
+        return kAnswered;
     if (!Propagate(s)) return 0;
     if (Solved(s)) {
         if (first) *first = s;
@@ -582,11 +678,17 @@ int CountFrom(Board& s, int limit, Board* first, Effort& effort, bool root) {
     }
     const int k = BranchCell(s, effort.failed);
     int found = 0;
+    const long begun = effort.nodes;
+    bool checked = effort.thorough || root;
     for (unsigned m = DigitsOf(s, k); m != 0; m &= m - 1) {
+        if (!checked && effort.nodes - begun > kCheckBelow) {
+            checked = true;
+            if (MatchUnits(s, false) < 0) return found;  // found is 0: the node has no completion
+        }
         Board t = s;
         Place(t, k, std::countr_zero(m));
         const int r = CountFrom(t, limit - found, found == 0 ? first : nullptr, effort, false);
-        if (r == kOver) return kOver;
+        if (r < 0) return r;
         if (r == 0) ++effort.failed[k];
         if ((found += r) >= limit) break;
     }
@@ -621,7 +723,9 @@ int Ordered(Board& s, const int* order, int count, int i, Board& out, Effort& ef
 // climb four times the time): an 18-digit board whose flaw is a Hall set deep down took 50,172
 // boards without. With the digits' templates checked where counts start, 1,024 still does best:
 // that 22-digit board takes 1,273 boards, 1,654 with 4,096 or without restarts. The forum-hardest
-// puzzles (993 boards at most) never restart, so they never pay for the matching.
+// puzzles (993 boards at most) never restart, so they never pay for the matching. (With the clause
+// search asked, first runs of 512 and 256 boards passed the forum-hardest puzzles to it: up to
+// 1.1 and 1.5 ms in place of 0.3.)
 constexpr long kFirstCount = 1024;
 
 // The first run of each question that Walk asks. A question (is there a completion with this digit
@@ -631,31 +735,206 @@ constexpr long kFirstCount = 1024;
 // (restarting at 32 cost nearly empty boards 5 % more boards, and twice the time at worst).
 constexpr long kFirstQuestion = 128;
 
-// Completions of `b` up to `limit`, in runs from the top that learn where placements fail. `cap` is
-// the next run's budget: it doubles after every run that ends over budget, its own or the
-// caller's, so that a count cut short and called again goes on with a longer and thorough run, not
-// the same run again (on a board whose count needed 1,040 boards, the turns cost 2,616 in all).
+// One run of a count of the completions of `b` up to `limit`, from the top, learning where
+// placements fail. `cap` is the run's budget: it doubles after every run that ends over budget, its
+// own or the caller's, so that a count cut short and called again goes on with a longer and
+// thorough run, not the same run again (on a board whose count needed 1,040 boards, the turns cost
+// 2,616 in all). With `midway`, another search takes a turn at the question once the run has
+// visited `askAt` boards, and the run ends with its answer if it gives one.
+int CountRun(const Board& b, int limit, Board* first, std::uint32_t failed[81], long& nodes, long budget, long& cap,
+             long firstCap, Question* midway = nullptr, long askAt = 0, long askShare = 0) {
+    Board s = b;
+    Counting counting;
+    counting.cap = std::min(cap, budget);
+    counting.failed = failed;
+    counting.thorough = cap > firstCap;
+    if (midway && askAt < counting.cap) counting.midway = midway, counting.askAt = askAt, counting.askShare = askShare;
+    const int r = CountFrom(s, limit, first, counting, true);
+    nodes += counting.nodes + counting.asked;
+    if (r == kAnswered) return counting.answer;
+    if (r == kOver) cap = Doubled(cap);
+    return r;
+}
+
+// The count in runs until it answers or `budget` is spent.
 int CountLearning(const Board& b, int limit, Board* first, std::uint32_t failed[81], long& nodes, long budget,
                   long& cap, long firstCap) {
     const long start = nodes;
-    for (;; cap = Doubled(cap)) {
+    for (;;) {
         const long left = budget - (nodes - start);
         if (left <= 0) return kOver;
-        Board s = b;
-        Effort counting{0, std::min(cap, left), failed, cap > firstCap};
-        const int r = CountFrom(s, limit, first, counting, true);
-        nodes += counting.nodes;
+        const int r = CountRun(b, limit, first, failed, nodes, left, cap, firstCap);
         if (r != kOver) return r;
     }
 }
+
+// When the band search asks the clause search (LeastState::ask): the clause search learns from
+// each conflict and does not lose itself below a wrong guess, where the band search may for
+// thousands of boards; the band search finds completions quickly where there are many. So each
+// question of the band search (the count to two, and each question of the walk) is answered by the
+// two in turns: a run of the count that ends over budget gives the clause search a turn at the same
+// question, of one board for every kAskShare boards of that run, and then the count runs again,
+// twice as long. The clause search is kept for the whole board, so what it learns on one question
+// serves the next. Taking turns at the whole board instead cost the sum of a band turn, a clause
+// turn and a band turn on the boards where both searches were slow: the climbed typed-over boards
+// took up to 1.3 ms where each question's turns take 0.4 (the clause search's boards cost 2 to 8
+// times the band search's: 2 µs on the forum-hardest puzzles against 0.25). With shares of 2 and
+// 8, boards without completion of a climb took 1.4 and 1.3 ms in place of 0.85 on the first form
+// of these turns; at the end, the worst of 760 climbed boards 0.44 ms with 2, 0.8 with 8, 0.43
+// with 4.
+constexpr long kAskShare = 4;
+
+// The count's first run is long (the forum-hardest puzzles need up to 994 boards), and many a
+// climbed board without completion spends it all before the clause search, which refutes it in 10
+// to 200 boards, has its first turn. So halfway through that run, at kMidway boards, the clause
+// search takes a turn of kMidwayShare boards, unless the run has found a completion by then. On
+// 760 climbed boards (best of five, on the quiet machine), without the turn halfway: all of them
+// 116 ms in place of 92, the worst 0.61 ms in place of 0.39; halfway at 384 boards, the worst 0.59
+// ms, at 768, 102 ms in all; with 64 boards the worst 0.54 ms, with 256 alike. A turn where the run
+// has found a completion (of 32 boards) changed no climbed board and cost the forum-hardest puzzles
+// 4 %. A short run from the top, branching by the failures met so far, before the clause search's
+// turn (64 boards: many a climbed typed-over board spends the first run below a wrong guess that a
+// restart settles in 20 or 30) left the typed-over boards as they were and the boards without
+// completion slower, the worst 0.63 ms in place of 0.39.
+constexpr long kMidway = 512;
+constexpr long kMidwayShare = 128;
+
+// The same for a question of the walk: kQuestionMidway boards into its first run (of
+// kFirstQuestion), the clause search takes a turn of kQuestionShare: the typed-over boards of the
+// climbs ask questions whose first run loses itself where the clause search answers in 10 to 20
+// boards. Without it the worst of 760 climbed boards took 0.45 ms in place of 0.41 (16 boards:
+// alike).
+constexpr long kQuestionMidway = 64;
+constexpr long kQuestionShare = 32;
+
+// The clause search that the band search asks, made from `st.b` on the first question: every digit
+// the band search has ruled out stays out.
+struct Asker {
+    LeastState& st;
+
+    ClauseQuestions& Clauses() {
+        if (!st.clauses) {
+            FillProblem problem;
+            for (int k = 0; k < 81; ++k) {
+                const std::uint16_t digits = st.b.digit[k] != 0 ? static_cast<std::uint16_t>(1u << (st.b.digit[k] - 1))
+                                                                : static_cast<std::uint16_t>(DigitsOf(st.b, k));
+                problem.open[k] = digits != 0;
+                problem.allowed[k] = digits;
+                st.told[k] = digits;
+            }
+            st.clauses = std::make_unique<ClauseQuestions>(problem, st.failed);
+        }
+        return *st.clauses;
+    }
+    // What `s` (a state of the walk) rules out, as facts: its digits, and every digit gone from a
+    // pending cell, are consequences of the cells the walk has settled.
+    void Tell(const Board& s) {
+        ClauseQuestions& q = Clauses();
+        for (int k = 0; k < 81; ++k) {
+            if (st.told[k] == 0) continue;
+            const std::uint16_t now = s.digit[k] != 0 ? static_cast<std::uint16_t>(1u << (s.digit[k] - 1))
+                                                      : static_cast<std::uint16_t>(DigitsOf(s, k));
+            for (unsigned gone = st.told[k] & ~now; gone != 0; gone &= gone - 1) q.Exclude(k, std::countr_zero(gone));
+            st.told[k] = now;
+        }
+    }
+    // `digits` (the clause search's completion of `like`) as a band board: only its digits are read.
+    static void Completion(const Board& like, const int digits[81], Board& out) {
+        out = like;
+        for (int k = 0; k < 81; ++k)
+            if (digits[k] > 0) out.digit[k] = static_cast<std::uint8_t>(digits[k]);
+    }
+};
+
+// Whether completion `a` comes before `b` in the fill order, digit by digit.
+bool Before(const Board& a, const Board& b, const int* order, int count) {
+    for (int i = 0; i < count; ++i)
+        if (a.digit[order[i]] != b.digit[order[i]]) return a.digit[order[i]] < b.digit[order[i]];
+    return false;
+}
+
+// The count to two, as the clause search answers it: a completion (unless the band search has
+// found one already, as a run cut short leaves it in st.walked), then another. Answers 0, 1 (with
+// st.walked the only completion) or 2 (st.walked the lesser of two in the fill order).
+class CountQuestion final : public Question {
+public:
+    CountQuestion(Asker& ask, const int* order, int count) : ask_(ask), order_(order), count_(count) {}
+    int Turn(long budget, long& nodes) override {
+        LeastState& st = ask_.st;
+        const long start = nodes;
+        ClauseQuestions& q = ask_.Clauses();
+        if (!st.haveOne) {
+            if (Solved(st.walked)) {
+                for (int k = 0; k < 81; ++k) st.one[k] = st.walked.digit[k];
+            } else {
+                const int r = q.Ask(-1, 0, budget, st.one, nodes);
+                if (r != 1) return r;
+            }
+            st.haveOne = true;
+        }
+        int other[81];
+        const int r = q.Other(st.one, budget - (nodes - start), other, nodes);
+        if (r == kOver) return kOver;
+        Asker::Completion(st.b, st.one, st.walked);
+        if (r == 0) return 1;
+        Board second;
+        Asker::Completion(st.b, other, second);
+        if (Before(second, st.walked, order_, count_)) st.walked = second;
+        return 2;
+    }
+
+private:
+    Asker& ask_;
+    const int* order_;
+    int count_;
+};
+
+// The clause search's turn halfway through the count's first run, while that run has found no
+// completion: once it has, what is left is to show that there is no other, which the clause
+// search does slowly on the hardest puzzles (2 µs a board against 0.25), and the run goes on alone.
+class Midway final : public Question {
+public:
+    Midway(LeastState& st, Question& count) : st_(st), count_(count) {}
+    int Turn(long budget, long& nodes) override { return Solved(st_.walked) ? kOver : count_.Turn(budget, nodes); }
+
+private:
+    LeastState& st_;
+    Question& count_;
+};
+
+// A question of the walk, as the clause search answers it: is there a completion of `s` (the walk's
+// state, with the digits `refuted` of cell k ruled out) with digit d + 1 in cell k? Its completion
+// goes into `best`.
+class CellQuestion final : public Question {
+public:
+    CellQuestion(Asker* ask, const Board& s, unsigned refuted, int k, int d, Board& best)
+        : ask_(ask), s_(s), refuted_(refuted), k_(k), d_(d), best_(best) {}
+    int Turn(long budget, long& nodes) override {
+        ask_->Tell(s_);
+        ClauseQuestions& q = ask_->Clauses();
+        for (unsigned x = refuted_; x != 0; x &= x - 1) q.Exclude(k_, std::countr_zero(x));
+        int digits[81];
+        const int r = q.Ask(k_, d_, budget, digits, nodes);
+        if (r == 1) Asker::Completion(s_, digits, best_);
+        return r;
+    }
+
+private:
+    Asker* ask_;
+    const Board& s_;
+    unsigned refuted_;
+    int k_, d_;
+    Board& best_;
+};
 
 // Walks the fill order from `b`, of which `best` is a completion: each cell gets the least digit
 // under which the cells decided so far still admit a completion, asked of a count one digit at a
 // time. `best` always agrees with the decided cells, so only digits below its own need asking.
 // A walk over budget keeps its place: the next round goes on from the cell it stopped at, with the
 // digits it had already refuted there (starting over each round cost a board of 13 digits with
-// several completions 7,728 boards in all).
-int Walk(WalkState& w, const Board& b, const int* order, int count, Board& best, Effort& effort) {
+// several completions 7,728 boards in all). With `ask`, the clause search takes turns at each
+// question (see kAskShare).
+int Walk(WalkState& w, const Board& b, const int* order, int count, Board& best, Effort& effort, Asker* ask) {
     Board& s = w.s;
     if (!w.begun) {
         s = b;
@@ -667,17 +946,29 @@ int Walk(WalkState& w, const Board& b, const int* order, int count, Board& best,
         if (s.digit[k] != 0) continue;
         const unsigned below = DigitsOf(s, k) & ((1u << (best.digit[k] - 1)) - 1) & ~w.refuted;
         for (unsigned m = below; m != 0; m &= m - 1) {
+            const int d = std::countr_zero(m);
             Board t = s;
-            Place(t, k, std::countr_zero(m));
-            long spent = 0;
-            if (w.cap == 0) w.cap = kFirstQuestion;
-            const int r =
-                CountLearning(t, 1, &best, effort.failed, spent, effort.cap - effort.nodes, w.cap, kFirstQuestion);
-            effort.nodes += spent;
-            if (r == kOver) return kOver;
+            Place(t, k, d);
+            if (w.cap == 0) w.cap = kFirstQuestion, w.share = 0;
+            CellQuestion question(ask, s, w.refuted, k, d, best);
+            int r;
+            do {
+                const long left = effort.cap - effort.nodes;
+                if (left <= 0) return kOver;
+                if (w.share > 0) {
+                    r = question.Turn(std::min(w.share, left), effort.nodes);
+                    w.share = 0;
+                    continue;
+                }
+                const long ran = w.cap;
+                const bool first = ran == kFirstQuestion;
+                r = CountRun(t, 1, &best, effort.failed, effort.nodes, left, w.cap, kFirstQuestion,
+                             ask && first ? &question : nullptr, kQuestionMidway, kQuestionShare);
+                if (r == kOver && ask) w.share = std::max(ran / kAskShare, long{1});
+            } while (r == kOver);
             w.cap = 0;
             if (r == 1) break;
-            w.refuted |= m & (~m + 1);
+            w.refuted |= 1u << d;
         }
         Place(s, k, best.digit[k] - 1);
         Propagate(s);  // cannot fail: best is a completion of s
@@ -751,6 +1042,9 @@ int Count(const Board& b, int limit, Board* first, long& nodes) {
 // count below the others' rounds, restarting it from nothing, was tried: on hard puzzles with one
 // completion the repeated counts cost a fifth more nodes on average and twice as many on the worst.
 // It restarts on its own now, keeping what it learned, and only past a budget they rarely reach.)
+LeastState::LeastState() = default;
+LeastState::~LeastState() = default;
+
 int Least(const Board& given, const int* order, int count, Board& out, long& nodes, long budget, LeastState& st) {
     // The board with its consequences drawn; once Ordered's first try is over, its units narrowed
     // by their matchings and its templates checked, and every search after starts from there, so
@@ -779,11 +1073,34 @@ int Least(const Board& given, const int* order, int count, Board& out, long& nod
         st.step = LeastState::kCount;
         st.countCap = kFirstCount;
     }
+    Asker asker{st};
+    Asker* ask = st.ask ? &asker : nullptr;
     if (st.step == LeastState::kCount) {
         // Cut short by the budget, the count starts again at the next run, from what it learned
-        // of where placements fail, as its own restarts do, with a longer run.
-        const int found = CountLearning(b, 2, &st.walked, st.failed, nodes, left(), st.countCap, kFirstCount);
-        if (found == kOver) return kOver;
+        // of where placements fail, as its own restarts do, with a longer run. With `ask`, the
+        // clause search takes turns at the count between the runs and halfway through the first.
+        CountQuestion question(asker, order, count);
+        Midway midway(st, question);
+        int found;
+        for (;;) {
+            if (left() <= 0) return kOver;
+            if (st.countShare > 0) {
+                found = question.Turn(std::min(st.countShare, left()), nodes);
+                st.countShare = 0;
+                if (found != kOver) break;
+                continue;
+            }
+            st.walked.pending[0] = 1;  // solved once a run finds a completion
+            const long ran = st.countCap;
+            found = CountRun(b, 2, &st.walked, st.failed, nodes, left(), st.countCap, kFirstCount,
+                             ask && ran == kFirstCount ? &midway : nullptr, kMidway, kMidwayShare);
+            if (found != kOver) break;
+            if (ask) st.countShare = ran / kAskShare;
+        }
+        if (st.clauses) {
+            int none[81];
+            st.clauses->Other(nullptr, 0, none, nodes);
+        }
         if (found < 2) {
             out = st.walked;
             return found;
@@ -807,7 +1124,7 @@ int Least(const Board& given, const int* order, int count, Board& out, long& nod
             } else {
                 const long share = st.cap <= kUnbounded / kWalkShare ? st.cap * kWalkShare : kUnbounded;
                 Effort walking{0, std::min(share, left()), st.failed};
-                const int w = Walk(st.walk, b, order, count, st.walked, walking);
+                const int w = Walk(st.walk, b, order, count, st.walked, walking, ask);
                 nodes += walking.nodes;
                 if (w == 1) {
                     out = st.walked;

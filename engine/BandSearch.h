@@ -2,7 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+namespace kelvora {
+class ClauseQuestions;
+}
 
 namespace kelvora::band {
 
@@ -44,19 +48,31 @@ struct WalkState {
     int i = 0;             // the cell of the fill order being decided
     unsigned refuted = 0;  // digits of that cell under which no completion remains
     long cap = 0;          // the budget of the next run of the question being asked; 0 before its first
+    long share = 0;        // the clause search's next turn at it, when it is the clause search's
     bool begun = false;
 };
 
 // Where Least stopped when its budget ran out, so that the next run goes on from there.
 struct LeastState {
+    LeastState();
+    ~LeastState();
     enum Step { kBegin, kCount, kRounds } step = kBegin;
     Board b;                   // the board with its consequences drawn
     Board walked;              // a completion: the count's first, then the walk's best
     std::uint32_t failed[81];  // per cell, the placements there that failed
     long countCap = 0;         // the budget of the count's next run
+    long countShare = 0;       // the clause search's next turn at the count, when it is the clause search's
     WalkState walk;
     long cap = 0;              // the round's budget for Ordered; Walk gets four times as much
     int half = 0;              // which of the round's two searches is next
+    // Whether the clause search is asked the count's and the walk's questions (kAskShare in
+    // BandSearch.cpp), and the clause search itself, made on the first question, with what it has
+    // been told of the board.
+    bool ask = true;
+    std::unique_ptr<ClauseQuestions> clauses;
+    std::uint16_t told[81];    // per cell, the digits the clause search still allows
+    int one[81];               // a completion, while the clause search looks for another
+    bool haveOne = false;
 };
 
 // The completion that is least in `order` (the open cells, each once), digits compared from the

@@ -70,10 +70,15 @@ class Clauses {
 public:
     explicit Clauses(const FillProblem& problem);
 
+    // Where a search stopped over budget: its conflicts, restarts and the next restart, so that a
+    // search run again for the same question goes on with its restarts and its order.
+    struct Run {
+        long conflicts = 0, restarts = 0, limit = kRestartUnit, all = 0;
+    };
     // 1 when some completion makes every literal of `assume` true (its digits are kept for Model),
     // 0 when none does, kOver once `budget` boards (decisions and conflicts) are spent. Every
-    // search ends back at the facts (level 0).
-    int Solve(const std::vector<int>& assume, long& nodes, long budget = kUnbounded);
+    // search ends back at the facts (level 0). With `run`, it goes on from there and keeps it.
+    int Solve(const std::vector<int>& assume, long& nodes, long budget = kUnbounded, Run* run = nullptr);
     void Model(int digits[81]) const;
 
     // Adds a fact (a literal true in every completion still wanted), or a clause, at level 0.
@@ -85,6 +90,7 @@ public:
     void FollowOrder(const int* order, int count, long conflicts) { order_ = order, count_ = count, follow_ = conflicts; }
     bool Possible(int lit) const { return Value(lit) != -1; }  // at level 0
     bool Known(int lit) const { return Value(lit) == 1; }       // at level 0
+    void Seed(int v, double activity) { activity_[v] = activity; }  // before the first search
 
 private:
     int Value(int lit) const { return (lit & 1) ? -value_[VarOf(lit)] : value_[VarOf(lit)]; }
@@ -113,6 +119,10 @@ private:
     int cellClause_[81];
     bool filled_[81] = {};
     std::uint16_t open_[81] = {};  // per cell, the digits whose variables are unassigned (all the branch looks at)
+    // The cell variables not false: per cell its digits, per digit its cells (bit k % 64 of word
+    // k / 64), so that a placement looks only at the variables it may still change.
+    std::uint16_t alive_[81] = {};
+    std::uint64_t aliveAt_[9][2] = {};
     std::vector<std::int8_t> value_;  // per variable: 1 true, -1 false, 0 unassigned
     std::vector<int> level_;
     std::vector<int> reason_;  // -1: decision or fact; >= 0: a clause; <= -2: the placement -2 - reason
@@ -153,6 +163,8 @@ Clauses::Clauses(const FillProblem& problem)
             if (problem.allowed[k] >> d & 1) {
                 value_[k * 9 + d] = 0;
                 open_[k] |= static_cast<std::uint16_t>(1u << d);
+                alive_[k] |= static_cast<std::uint16_t>(1u << d);
+                aliveAt_[d][k / 64] |= std::uint64_t{1} << (k % 64);
                 lits.push_back(Pos(k * 9 + d));
             }
         left_[k] = static_cast<int>(lits.size());
@@ -258,6 +270,10 @@ void Clauses::Assign(int lit, int reason) {
     trail_.push_back(lit);
     if (v < kCellVars) {
         open_[v / 9] &= static_cast<std::uint16_t>(~(1u << v % 9));
+        if (lit & 1) {
+            alive_[v / 9] &= static_cast<std::uint16_t>(~(1u << v % 9));
+            aliveAt_[v % 9][v / 9 / 64] &= ~(std::uint64_t{1} << (v / 9 % 64));
+        }
         Count(v, lit & 1, -1);
     }
 }
@@ -313,11 +329,14 @@ bool Clauses::Propagate() {
         const int p = trail_[head_++];
         const int v = VarOf(p);
         if (!(p & 1) && v < kCellVars) {
+            // The cell's other digits and the digit in the peers, each in increasing order; those
+            // already false are skipped.
             const int k = v / 9, d = v % 9;
-            for (int e = 0; e < 9; ++e)
-                if (e != d && !Exclude(k * 9 + e, p)) return false;
-            for (int q : fill::kUnits.peers[k])
-                if (!Exclude(q * 9 + d, p)) return false;
+            for (unsigned m = alive_[k] & ~(1u << d); m != 0; m &= m - 1)
+                if (!Exclude(k * 9 + std::countr_zero(m), p)) return false;
+            for (int w = 0; w < 2; ++w)
+                for (std::uint64_t m = fill::kUnits.peerBits[k][w] & aliveAt_[d][w]; m != 0; m &= m - 1)
+                    if (!Exclude((w * 64 + std::countr_zero(m)) * 9 + d, p)) return false;
         } else if (v < kCellVars && !Counted(v)) {
             return false;
         }
@@ -428,6 +447,10 @@ void Clauses::Backtrack(int level) {
         value_[v] = 0;
         if (v < kCellVars) {
             open_[v / 9] |= static_cast<std::uint16_t>(1u << v % 9);
+            if (lit & 1) {
+                alive_[v / 9] |= static_cast<std::uint16_t>(1u << v % 9);
+                aliveAt_[v % 9][v / 9 / 64] |= std::uint64_t{1} << (v / 9 % 64);
+            }
             Count(v, lit & 1, 1);
         }
     }
@@ -458,10 +481,12 @@ int Clauses::PickBranch(bool inOrder) const {
     return best;
 }
 
-int Clauses::Solve(const std::vector<int>& assume, long& nodes, long budget) {
+int Clauses::Solve(const std::vector<int>& assume, long& nodes, long budget, Run* run) {
     Backtrack(0);
     if (!ok_) return 0;
-    long conflicts = 0, restarts = 0, limit = Luby(0) * kRestartUnit, all = 0;
+    Run fresh;
+    Run& at = run ? *run : fresh;
+    long &conflicts = at.conflicts, &restarts = at.restarts, &limit = at.limit, &all = at.all;
     for (const long start = nodes;;) {
         if (nodes - start >= budget) {
             Backtrack(0);
@@ -571,6 +596,85 @@ ClauseLeast::ClauseLeast(const FillProblem& problem, const int* order, int count
     : steps_(std::make_unique<Steps>(problem, order, count)) {}
 
 ClauseLeast::~ClauseLeast() = default;
+
+// The questions are asked by decisions chosen by activity alone: following the fill order for the
+// first conflicts of each question, as ClauseLeast's walk does, left questions without completion
+// that the band search hands over unanswered for longer (the worst of a climb's typed-over boards
+// 1.0 ms, 0.67 choosing by activity; a board without completion that the clause search alone
+// refutes in 141 boards went past 256 following the order).
+struct ClauseQuestions::Asked {
+    explicit Asked(const FillProblem& problem) : clauses(problem) {}
+    Clauses clauses;
+    Clauses::Run run;
+    int k = -2, d = 0;  // the question being asked; k = -2: none, -3: a completion other than one
+    int selector = -1;  // switches on the clause that the other completion must satisfy
+    std::vector<int> assume;
+};
+
+// The activities the asking search's weights give at first, for the cell with the greatest
+// weight: the first decisions go to the cells where the band search met its contradictions, until
+// the bumps of some dozens of conflicts outweigh them. Unseeded, the 760 climbed boards took 107 to
+// 119 ms in place of 95 to 102 (best of five, twice, on the quiet machine), the worst 0.74-0.76 ms
+// in place of 0.41-0.45, the forum-hardest puzzles' worst 0.51 ms in place of 0.30 (with 1 and 100
+// in place of 10, on an earlier form of the turns: alike).
+constexpr double kSeedActivity = 10;
+
+ClauseQuestions::ClauseQuestions(const FillProblem& problem, const std::uint32_t* weight)
+    : asked_(std::make_unique<Asked>(problem)) {
+    if (!weight) return;
+    std::uint32_t most = 1;
+    for (int k = 0; k < 81; ++k) most = std::max(most, weight[k]);
+    for (int k = 0; k < 81; ++k)
+        for (int d = 0; d < 9; ++d) asked_->clauses.Seed(k * 9 + d, kSeedActivity * weight[k] / most);
+}
+
+ClauseQuestions::~ClauseQuestions() = default;
+
+void ClauseQuestions::Exclude(int k, int d) { asked_->clauses.Fix(Neg(k * 9 + d)); }
+
+int ClauseQuestions::Ask(int k, int d, long budget, int digits[81], long& nodes) {
+    Asked& a = *asked_;
+    if (a.k != k || a.d != d) {
+        Other(nullptr, 0, digits, nodes);
+        a.k = k, a.d = d;
+        a.run = Clauses::Run();
+        a.assume.clear();
+        if (k >= 0) a.assume.push_back(Pos(k * 9 + d));
+    }
+    const int r = a.clauses.Solve(a.assume, nodes, budget, &a.run);
+    if (r == 1) a.clauses.Model(digits);
+    if (r != kOver) a.k = -2;
+    return r;
+}
+
+int ClauseQuestions::Other(const int* digits, long budget, int out[81], long& nodes) {
+    Asked& a = *asked_;
+    auto end = [&] {
+        if (a.selector >= 0) a.clauses.Fix(Neg(a.selector));
+        a.selector = -1;
+        a.k = -2;
+    };
+    if (!digits) {
+        if (a.k == -3) end();
+        return 0;
+    }
+    if (a.k != -3) {
+        std::vector<int> differ;
+        for (int c = 0; c < 81; ++c)
+            if (digits[c] > 0 && !a.clauses.Known(Pos(c * 9 + digits[c] - 1))) differ.push_back(Neg(c * 9 + digits[c] - 1));
+        if (differ.empty()) return 0;  // the facts leave no other
+        a.selector = a.clauses.NewVar();
+        differ.push_back(Neg(a.selector));
+        a.clauses.Add(differ);
+        a.k = -3;
+        a.run = Clauses::Run();
+        a.assume.assign(1, Pos(a.selector));
+    }
+    const int r = a.clauses.Solve(a.assume, nodes, budget, &a.run);
+    if (r == 1) a.clauses.Model(out);
+    if (r != kOver) end();
+    return r;
+}
 
 int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
     Steps& w = *steps_;

@@ -140,9 +140,14 @@ void Prepare(const Sudoku& s, Prepared& p) {
 // 0.29 s, 64 0.25 s, when the bound was solved afresh for each state; once it was solved from the
 // last state's basis and asked of every state, 64 left the worst climbed board at 0.21 s, 16 at
 // 0.17 s, 8 the same).
-constexpr long kBandBudget = 1024;
+// The band search no longer takes turns at the whole board: it asks the clause search each of its
+// own questions in turns (band::LeastState::ask), so its turn here has no end. Turns at the whole
+// board cost the sum of a band turn, a clause turn and a band turn where both were slow (1,024,
+// 256 and 2,048 boards: climbed typed-over boards took 1.3 ms, where the turns at each question take
+// 0.4); kClauseShare is left for callers that give the band search a budget.
+constexpr long kBandBudget = kUnbounded;
 constexpr long kGeneralBudget = 64;
-constexpr long kClauseShare = 256;         // beside the band search
+constexpr long kClauseShare = 256;         // beside the band search, where it has a budget
 constexpr long kClauseShareGeneral = 512;  // beside the general search
 constexpr long kClauseShareBounded = 16;   // beside the general search with the counting bound
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -190,6 +191,35 @@ TEST(SolveAgreement, HalfTheFlagsDroppedOnSparsePuzzles) {
                return s;
            },
            150, false);
+}
+
+// The boards that the hill climbs found slowest (bench/data/worst_*.txt, as their digits read):
+// the boards on which the band search hands its count and its walk's questions to the clause
+// search in turns. Each must give the clause search's own answer, and the reference walk's where
+// it finishes.
+TEST(SolveAgreement, ClimbedBoardsAnswerAsTheClauseSearchAlone) {
+    int compared = 0;
+    for (const char* family : {"several", "none", "unique", "nearfull", "typedover"}) {
+        std::ifstream in(std::string(KELVORA_BENCH_DATA) + "/worst_" + family + ".txt");
+        ASSERT_TRUE(in) << family;
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line[0] == '#') continue;
+            const Sudoku board = enginetest::Board(line.substr(0, 81));
+            SCOPED_TRACE(line.substr(0, 81));
+            Sudoku fast, clausal, reference;
+            long nodes = 0;
+            const bool ok = SolveSudoku(board, fast);
+            ASSERT_EQ(kelvora::SolveWithBudgets(board, clausal, nodes, 0, 0), ok);
+            ASSERT_TRUE(SameBoard(clausal, fast));
+            bool referenceOk = false;
+            if (enginetest::ReferenceSolve(kReferenceBudget).Run(board, reference, referenceOk)) {
+                ASSERT_EQ(referenceOk, ok);
+                ASSERT_TRUE(SameBoard(reference, fast));
+            }
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 300);
 }
 
 // A board on which the plain search does not finish in any reasonable time: SolveSudoku still answers,

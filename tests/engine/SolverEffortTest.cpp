@@ -61,7 +61,8 @@ const Hard kHardest[] = {
     {"empty", "000000000000000000000000000000000000000000000000000000000000000000000000000000000", true, 600},
     // found by the hill climb of bench/engine/WorstBoardClimb.cpp (bench/data/worst_*.txt): a sparse
     // board with several completions that took 6.3 million boards, one without completion that took
-    // 640,000, and the worst of a short climb from each family, today 775, 1,274, 66, 110, 738, 95
+    // 640,000, and the worst of a short climb from each family, today 775, 694, 66, 110, 738, 95 (the
+    // second 1,274 before the band search asked the clause search each question in turns)
     {"several", "000000000000005000000000020800000000000000108000000000000000060000000000000000000", true, 2350},
     {"no completion", "000000301000000700734010050000000007473050100000000000000000400541070003000000500", false, 3850},
     {"no completion", "000000000000000430430000050000000009000000800100008000000806042000200006001000090", false, 200},
@@ -76,23 +77,34 @@ const Hard kHardest[] = {
     {"typed over", "000400000040930510607000039000000900900000700030000005000000000070590000000000000", true, 350},
     {"several", "203000900000040005900000000000000700000000000000080320000000000010000000600700009", true, 1600},
     // the worst of a climb of four CPU minutes from sparse boards with several completions: 3,196,
-    // one question of the walk running past a thousand boards
+    // one question of the walk running past a thousand boards; 807 now
     {"several", "000001000400072000000000200000000000360000050000020000000000000000000006010800000", true, 9600},
     // the worst of a climb of four CPU minutes from sparse boards without completion: 13,358 boards,
-    // 12-16 ms, before the clause search took turns with the band search; now 1,034: the band
-    // search's first turn and the clause search's 10
+    // 12-16 ms, before the clause search took turns with the band search; then 1,034: the band
+    // search's first turn and the clause search's 10; 581 now, the clause search's turn halfway
     {"no completion", "000081000000000000200900030000106000090000070800400500000003140006000000010060000", false, 3100},
     // the worst of a climb of two and a half CPU minutes from boards typed over, as its digits read:
-    // 21,170 boards, 7-12 ms (one question of the walk took 9,759 boards to find a completion); now 1,088
+    // 21,170 boards, 7-12 ms (one question of the walk took 9,759 boards to find a completion); then
+    // 1,088, 635 now
     {"typed over", "000000005000000000500010408200600080070000050800000000600003000012000040004006000", true, 3300},
     // the worst of a climb of 30 CPU minutes, by time, from boards typed over, once the clause
     // search took turns with the band search: 7,386 boards, 3-4 ms, over a millisecond (the band
     // search alone 2,519 boards, the clause search alone about 460); 566 once a count cut short by its
-    // turn went on with a longer run and the walk's questions restarted
+    // turn went on with a longer run and the walk's questions restarted, 490 now
     {"typed over", "000000000000070000000201000007010000000000600040600025000000001000060052020040000", true, 1700},
     // the worst of the next climb of 30 CPU minutes from boards typed over: 1,620 boards, about 1 ms
-    // (the band search's first turn spent on a count whose next, thorough run answers in 339)
+    // (the band search's first turn spent on a count whose next, thorough run answers in 339); 507
+    // now, the count's first run answering in 122 once nodes below which it ran long match units
     {"typed over", "030070000201600700000005000020050000000080000180003002358000600002000100000000000", true, 4900},
+    // the worst of a climb of 20 CPU minutes from boards typed over (seed 610): 1,719 boards, 1.3 ms,
+    // the band search's turn of 1,024 boards, the clause search's of 256 and the band search's again,
+    // where the band search alone needs 1,232 and one question of its walk 853 of them; 465 once
+    // the band search asked the clause search each question in turns
+    {"typed over", "600300700008007200073000000080000001010400080200700000000072000000005009900000030", true, 1400},
+    // found by a climb from typed-over boards on the band search that asks the clause search each
+    // question (seed 741): the solver before took it 1,917 boards, 1.2 ms (the band search alone
+    // 1,882, the clause search alone 606); 854 now
+    {"typed over", "600000900700000000000000510902000000008200000000501090000905300030086000040000000", true, 2600},
     // flags cleared by hand, so units have spare digits and the general search answers: 178
     {"flags cleared", "000003000000000000000005000000000000030200000000900000060000000080140000040009000", true, 550, true},
 };
