@@ -445,6 +445,8 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
         w.shares = std::make_unique<SharesBound>(s);
     }
     SharesBound* const shares = w.shares.get();
+    // The round's budget times `factor`, short of overflow (a long is 32 bits on Windows).
+    auto times = [&](long factor) { return w.cap <= kUnbounded / factor ? w.cap * factor : kUnbounded; };
     if (w.bounded && !w.tried) {
         // A short first try without the bound, which costs as much as tens of boards a state where
         // it is not needed: five climbed boards whose least completion the plain search reaches in
@@ -470,8 +472,7 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
             case Turn::kBounded: {
                 if (!w.bounded) continue;
                 State least;
-                const long share = w.cap <= kUnbounded / kOrderedShare ? w.cap * kOrderedShare : kUnbounded;
-                Effort ordered{0, std::min(share, left()), w.failed, false, shares, true};
+                Effort ordered{0, std::min(times(kOrderedShare), left()), w.failed, false, shares, true};
                 r = Ordered(s, w.order, w.count, 0, least, ordered);
                 nodes += ordered.nodes;
                 if (r == 1) Digits(least, digits);
@@ -479,8 +480,7 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
             }
             case Turn::kGuided: {
                 if (!w.bounded) continue;
-                const long share = w.cap <= kUnbounded / kOrderedShare ? w.cap * kOrderedShare : kUnbounded;
-                Effort guided{0, std::min(share, left()), w.failed, false, shares, true};
+                Effort guided{0, std::min(times(kOrderedShare), left()), w.failed, false, shares, true};
                 if (!w.guidedFound) {
                     r = Completes(s, w.guided, guided, w.guidedCap);
                     if (r == 1) {
@@ -524,8 +524,7 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
             }
             case Turn::kWalk: {
                 if (!w.walking) continue;
-                const long share = w.cap <= kUnbounded / kWalkShare ? w.cap * kWalkShare : kUnbounded;
-                Effort steps{0, std::min(share, left()), w.failed, false, shares};
+                Effort steps{0, std::min(times(kWalkShare), left()), w.failed, false, shares};
                 r = Walk(w.walk, s, w.order, w.count, w.walked, steps);
                 nodes += steps.nodes;
                 if (r == 1) Digits(w.walked, digits);
