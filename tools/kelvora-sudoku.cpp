@@ -186,6 +186,7 @@ private:
 // Reads one puzzle line into a board entered cell by cell, as the solver screen enters tiles.
 // Returns the reason when the line is not a puzzle.
 std::optional<std::string> ParsePuzzle(std::string_view line, Sudoku& board) {
+    if (kelvora::ReadBoard(line, board)) return std::nullopt;  // the common case, its line read once
     if (const int at = kelvora::FirstNonCell(line); at >= 0) {
         const auto i = static_cast<std::size_t>(at);
         // The whole character when it is well-formed UTF-8, else the byte alone.
@@ -196,9 +197,7 @@ std::optional<std::string> ParsePuzzle(std::string_view line, Sudoku& board) {
         // Everything before it is a cell, one byte each: the column is the byte's position.
         return "unexpected character '" + shown + "' at column " + std::to_string(i + 1) + " (cells are 1-9, 0 or .)";
     }
-    if (!kelvora::ReadBoard(line, board))
-        return "expected 81 cells (1-9, 0 or .), found " + std::to_string(line.size());
-    return std::nullopt;
+    return "expected 81 cells (1-9, 0 or .), found " + std::to_string(line.size());
 }
 
 int Solve(bool stats, Output& output) {
