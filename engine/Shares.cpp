@@ -66,7 +66,9 @@ void Axpy(double* a, double f, const double* b, int n) {
 // rejected: the inverse in single precision (half the memory each step streams through) lost its way
 // after a few hundred steps and took fifty times as many; taking the units' rows only once a solution
 // broke them kept 200 of 260 rows all the same and took more steps; exact steepest edges cost an inner
-// product per row at each step for no fewer steps than Devex's reference lengths.
+// product per row at each step for no fewer steps than Devex's reference lengths; going on from the
+// basis of the nearest state above, kept for the purpose, in place of the last state's, saved no
+// steps; nor did a cap on a state's steps (answering "covered" past it).
 class SharesProgramme {
 public:
     explicit SharesProgramme(const State& root) {
