@@ -116,10 +116,22 @@ class SharesProgramme;
 // there is no guide (the state's answer was known).
 struct SharesGuide {
     int cell = -2;
-    std::uint32_t order = 0;
+    std::uint64_t order = 0;  // 64 bits: a cell's nine digits take 36
     int digits = 0;            // how many digits `order` holds
     std::uint8_t whole[81];    // with a cell of -1: each pending cell's digit 1..9
 };
+
+// Weights of a proof are whole multiples of 1 / kShareUnit: the programme's duals are fractions with
+// small denominators (halves and thirds on every board seen), and every one up to 16 divides this.
+inline constexpr std::int64_t kShareUnit = 720720;
+
+// The largest weight a proof may use. The programme's bases weigh their rows in small fractions;
+// past this, a sum of the weights in whole units could overflow 64 bits.
+inline constexpr double kMostWeight = 1e6;
+
+// A row's weight `y` in whole units, rounded up (0 where it is not above 0), or -1 where it is past
+// kMostWeight or not a number, and no proof may use it.
+std::int64_t WholeWeight(double y);
 
 class SharesBound {
 public:
@@ -147,7 +159,7 @@ private:
         bool covered;
         std::int8_t cell;  // the guide's, as in SharesGuide
         std::int8_t digits;
-        std::uint32_t order;
+        std::uint64_t order;
     };
     static constexpr std::size_t kMostKept = 1 << 15;  // states kept: about 7 MB each
     std::map<Key, Known> known_;  // whether the shares cover each state solved, and where they point

@@ -231,14 +231,14 @@ int CountGuided(const State& s, int limit, State* first, Effort& effort) {
         }
     }
     int cell = guide.cell;
-    std::uint32_t order = guide.order;
+    std::uint64_t order = guide.order;
     int digits = guide.digits;
     if (cell < 0) {
         int fewest = 10;
         for (int k = 0; k < 81; ++k)
             if (s.cand[k] != 0 && Bits(s.cand[k]) < fewest) fewest = Bits(s.cand[k]), cell = k;
         order = 0, digits = 0;
-        for (Mask m = s.cand[cell]; m != 0; m &= m - 1) order |= static_cast<std::uint32_t>(DigitOf(m)) << (4 * digits++);
+        for (Mask m = s.cand[cell]; m != 0; m &= m - 1) order |= static_cast<std::uint64_t>(DigitOf(m)) << (4 * digits++);
     }
     int found = 0;
     for (int i = 0; i < digits && found < limit; ++i) {

@@ -9,9 +9,6 @@
 namespace kelvora::fill {
 namespace {
 
-// Weights of a proof are whole multiples of 1 / kShareUnit: the programme's duals are fractions with
-// small denominators (halves and thirds on every board seen), and every one up to 16 divides this.
-constexpr std::int64_t kShareUnit = 720720;
 
 constexpr double kTiny = 1e-9;
 constexpr double kPivotTiny = 1e-7;
@@ -433,7 +430,7 @@ public:
         const double* mine = share[guide.cell];
         std::stable_sort(digits, digits + n, [&](int a, int b) { return mine[a] > mine[b]; });
         guide.order = 0;
-        for (int i = n - 1; i >= 0; --i) guide.order = guide.order << 4 | static_cast<std::uint32_t>(digits[i]);
+        for (int i = n - 1; i >= 0; --i) guide.order = guide.order << 4 | static_cast<std::uint64_t>(digits[i]);
         guide.digits = n;
     }
 
@@ -443,11 +440,19 @@ private:
     // shares short of its pending cells: each of its columns' rows weighs a whole at least, a cell's
     // own row raised where its units' rows fall short, and its rows less than its pending cells.
     // Whole-number arithmetic, so a proof that passes holds whatever rounding the method suffered.
+    //
+    // A weight past kMostWeight (or not a number) proves nothing: the basis has lost its way, and such
+    // a weight in whole units overflows, which can turn a state with completions into a proof of none
+    // (an inverse rid of its rounding noise did so on a climbed board). The programme then starts
+    // again from its first basis.
     bool Proves(const State& s) {
         proof_.assign(rows_, 0);
         for (int i = 0; i < rows_; ++i) {
-            const double y = y_[i] * static_cast<double>(kShareUnit);
-            proof_[i] = y > 0 ? static_cast<std::int64_t>(std::ceil(y - 1e-3)) : 0;
+            proof_[i] = WholeWeight(y_[i]);
+            if (proof_[i] < 0) {
+                lost_ = true;
+                return false;
+            }
         }
         live_.assign(rows_, 0);
         for (const Column& c : column_) {
@@ -466,12 +471,17 @@ private:
         return total < s.pending * kShareUnit;
     }
 
+public:
+    bool Lost() const { return lost_; }  // see Proves
+
+private:
     struct Column {
         std::uint8_t cell, digit;
         int row[4];  // its cell's row, then its units' rows for the digit (-1: none)
     };
     int rows_ = 0, columns_ = 0, pending_ = 0;
     int sinceFresh_ = kFreshEvery;  // the first state counts everything afresh
+    bool lost_ = false;
     int rowOfCell_[81];
     std::vector<Column> column_;
     std::vector<double> cost_, lo_, up_, value_;
@@ -490,6 +500,11 @@ private:
     std::vector<int> candidates_;
     std::vector<int> free_;  // the variables outside the basis that are not fixed
 };
+
+std::int64_t WholeWeight(double y) {
+    if (!(std::abs(y) <= kMostWeight)) return -1;
+    return y > 0 ? static_cast<std::int64_t>(std::ceil(y * static_cast<double>(kShareUnit) - 1e-3)) : 0;
+}
 
 SharesBound::SharesBound(const State& root) : root_(root) {}
 
@@ -517,6 +532,10 @@ bool SharesBound::Covers(const State& s, std::int64_t& work, SharesGuide& guide)
     }
     if (!programme_) programme_ = std::make_unique<SharesProgramme>(root_);
     const bool covered = programme_->Covers(s, work);
+    if (programme_->Lost()) {
+        programme_.reset();  // made again at the next state asked, from its first basis
+        return true;
+    }
     if (covered) programme_->Guide(s, guide);
     if (known_.size() < kMostKept) {
         known_.emplace(key, Known{covered, static_cast<std::int8_t>(guide.cell), static_cast<std::int8_t>(guide.digits), guide.order});

@@ -1,12 +1,15 @@
 // The depth-first search and SolveSudoku: the known boards, what each leaves in `result`, and the golden answers.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "EngineTestKit.h"
+#include "engine/FillState.h"
 #include "engine/LeastCompletion.h"
 #include "engine/Sudoku.h"
 
@@ -111,6 +114,28 @@ TEST(Search, FlagsDecideWhatMayGoWhere) {
     Sudoku marked = open;  // 3 is nowhere in row 0, but marked there
     marked.countRow[0][3] = true;
     SolveBothWays(marked, false);
+}
+
+// The counting bound proves a board has no completion by weights in whole units. A weight that a
+// basis gone astray made huge, or not a number, must be refused, not rounded: in whole units it
+// overflowed, and the sum of a proof's weights went below the pending cells on a state with
+// completions.
+TEST(Search, TheBoundRefusesWeightsItCannotAddUp) {
+    using kelvora::fill::kMostWeight;
+    using kelvora::fill::kShareUnit;
+    using kelvora::fill::WholeWeight;
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const struct {
+        double weight;
+        std::int64_t whole;
+    } cases[] = {
+        {0.5, kShareUnit / 2},   {1.0 / 3, kShareUnit / 3},
+        {1.0, kShareUnit},       {0.0, 0},
+        {-0.25, 0},              {kMostWeight, static_cast<std::int64_t>(kMostWeight) * kShareUnit},
+        {2.7e22, -1},            {-2.7e22, -1},
+        {kInf, -1},              {std::numeric_limits<double>::quiet_NaN(), -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WholeWeight(c.weight), c.whole) << c.weight;
 }
 
 struct Golden {
