@@ -1008,24 +1008,15 @@ Start Begin(const Word open[3], const unsigned usedIn[3][9], Board& s) {
     }
     for (int b = 0; b < 3; ++b)
         if (open[b] & ~some[b]) return Start::kNone;
-    // Each unit's open cells against the digits they can take between them.
-    int digits[27] = {};
-    for (int d = 0; d < 9; ++d)
-        for (Word m = s.need[d]; m != 0; m &= m - 1) ++digits[std::countr_zero(m)];
-    bool tight = true;
-    for (int u = 0; u < 27; ++u) {
-        int cells = 0;
-        if (u < 9) {
-            cells = Bits(open[u / 3] >> (9 * (u % 3)) & kRow);
-        } else if (u < 18) {
-            for (int b = 0; b < 3; ++b) cells += BandBits(open[b] & (kColumn << (u - 9)));
-        } else {
-            cells = BandBits(open[(u - 18) / 3] & kBox[(u - 18) % 3]);
-        }
-        if (digits[u] < cells) return Start::kNone;
-        tight &= digits[u] == cells;
+    // The flags match the digits, so a unit lacks as many digits as it has open cells, and a digit that
+    // it holds has no place in it: it is tight when every digit it lacks has a place in it, and short
+    // of digits otherwise. (Counting each unit's digits and cells, as for any flags, was 4 % of the
+    // tool's instructions on puzzles that singles solve.)
+    for (int d = 0; d < 9; ++d) {
+        const Word lacking = ~(usedIn[0][d] | usedIn[1][d] << 9 | usedIn[2][d] << 18) & 0x7FFFFFF;
+        if (lacking & ~s.need[d]) return Start::kNone;
     }
-    return tight ? Start::kTight : Start::kNotTight;
+    return Start::kTight;
 }
 
 int Count(const Board& b, int limit, Board* first, long& nodes) {
@@ -1045,6 +1036,18 @@ int Count(const Board& b, int limit, Board* first, long& nodes) {
 LeastState::LeastState() = default;
 LeastState::~LeastState() = default;
 
+int Settle(const Board& given, Board& out, long& nodes, LeastState& st) {
+    st.b = given;
+    ++nodes;
+    if (!Propagate(st.b)) return 0;
+    if (Solved(st.b)) {
+        out = st.b;
+        return 1;
+    }
+    st.step = LeastState::kSettled;
+    return kOver;
+}
+
 int Least(const Board& given, const int* order, int count, Board& out, long& nodes, long budget, LeastState& st) {
     // The board with its consequences drawn; once Ordered's first try is over, its units narrowed
     // by their matchings and its templates checked, and every search after starts from there, so
@@ -1056,13 +1059,10 @@ int Least(const Board& given, const int* order, int count, Board& out, long& nod
     auto left = [&] { return budget - (nodes - start); };
     Board& b = st.b;
     if (st.step == LeastState::kBegin) {
-        b = given;
-        ++nodes;
-        if (!Propagate(b)) return 0;
-        if (Solved(b)) {
-            out = b;
-            return 1;
-        }
+        const int r = Settle(given, out, nodes, st);
+        if (r != kOver) return r;
+    }
+    if (st.step == LeastState::kSettled) {
         for (std::uint32_t& f : st.failed) f = 0;
         Board s = b;
         Effort first{0, std::min(kOrderedFirst, left()), st.failed};
