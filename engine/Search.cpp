@@ -61,29 +61,36 @@ namespace kelvora {
 namespace {
 
 // The board as the searches see it: each digit's used rows, columns and boxes by the flags, the
-// open cells band by band, the fill order of Dfs, and whether the flags say exactly which digits
-// stand in which unit with no unit holding a digit twice, as on every board the game solves.
+// open cells band by band, whether the flags say exactly which digits stand in which unit with no
+// unit holding a digit twice, as on every board the game solves, and the fill order of Dfs once it
+// is ranked (Rank).
 struct Prepared {
     unsigned usedIn[3][9] = {};
     std::uint32_t open[3] = {0, 0, 0};
+    bool regular = true;
     int order[81];
     int count = 0;
-    bool regular = true;
 };
 
-// `s` after InitDfs.
 void Prepare(const Sudoku& s, Prepared& p) {
     unsigned holds[3][9] = {};  // the same shape as usedIn, from the digits
-    for (int r = 0, k = 0; r < 9; ++r)
-        for (int c = 0; c < 9; ++c, ++k) {
-            const int d = s.num[r][c] - 1;
-            if (d < 0) continue;
-            const unsigned units[3] = {1u << r, 1u << c, 1u << ((r / 3) * 3 + c / 3)};
-            for (int t = 0; t < 3; ++t) {
-                if (holds[t][d] & units[t]) p.regular = false;
-                holds[t][d] |= units[t];
+    unsigned twice = 0;         // some unit holds a digit twice
+    for (int r = 0; r < 9; ++r) {
+        std::uint32_t at = std::uint32_t{1} << ((r % 3) * 9);  // the cell's bit in its band
+        for (int x = (r / 3) * 3, c = 0; c < 9; ++x)
+            for (const int end = c + 3; c < end; ++c, at <<= 1) {
+                const int d = s.num[r][c] - 1;
+                if (d < 0) {
+                    p.open[r / 3] |= at;
+                    continue;
+                }
+                const unsigned row = 1u << r, col = 1u << c, box = 1u << x;
+                twice |= (holds[0][d] & row) | (holds[1][d] & col) | (holds[2][d] & box);
+                holds[0][d] |= row;
+                holds[1][d] |= col;
+                holds[2][d] |= box;
             }
-        }
+    }
     for (int d = 0; d < 9; ++d) {
         unsigned rows = 0, cols = 0, boxes = 0;
         for (int u = 0; u < 9; ++u) {
@@ -93,22 +100,24 @@ void Prepare(const Sudoku& s, Prepared& p) {
         }
         p.usedIn[0][d] = rows, p.usedIn[1][d] = cols, p.usedIn[2][d] = boxes;
     }
+    p.regular = twice == 0;
     for (int t = 0; t < 3; ++t)
         for (int d = 0; d < 9; ++d) p.regular &= holds[t][d] == p.usedIn[t][d];
-    int atCount[10] = {};  // open cells by count_max, for the fill order below
-    for (int k = 0; k < 81; ++k)
-        if (s.count_max[k] != -1) {
-            p.open[k / 27] |= std::uint32_t{1} << (k % 27);
-            ++atCount[s.count_max[k]];
-        }
-    // Dfs picks the greatest count_max, ties by the lowest index: a stable sort by decreasing count.
-    int next[9];
-    for (int m = 8; m >= 0; --m) {
+}
+
+// The fill order of Dfs, from `s` after InitDfs: the greatest count_max first, ties by the lowest
+// index, so a stable counting sort by decreasing count. Only searches that branch need it; the
+// puzzles that propagation settles never rank their cells.
+void Rank(const Sudoku& s, Prepared& p) {
+    int atCount[10] = {};
+    for (int k = 0; k < 81; ++k) ++atCount[s.count_max[k] + 1];
+    int next[10];
+    for (int m = 9; m >= 1; --m) {
         next[m] = p.count;
         p.count += atCount[m];
     }
     for (int k = 0; k < 81; ++k)
-        if (s.count_max[k] >= 0) p.order[next[s.count_max[k]]++] = k;
+        if (s.count_max[k] >= 0) p.order[next[s.count_max[k] + 1]++] = k;
 }
 
 // The first turns of the quick searches and of the clause search, in boards visited. The band
@@ -199,45 +208,63 @@ bool kelvora::SolveWithBudgets(const Sudoku& s, Sudoku& result, long& nodes, lon
     band::Board board;
     const band::Start start = Route(p, board);
     if (start == band::Start::kNone) return false;
-    FillProblem problem;
-    std::optional<FillLeast> general;
-    if (start == band::Start::kNotTight) {
-        General(result, p, problem);
-        general.emplace(problem, p.order, p.count);
-    }
-    // The quick search and the clause search take turns, each going on where it stopped, each turn
-    // twice as long as its last, until one answers.
     band::Board least;
     band::LeastState state;
     long turn = start == band::Start::kTight ? bandBudget : generalBudget;
-    auto quick = [&] {
-        if (start == band::Start::kNotTight) {
-            const int r = general->Run(turn, digits, nodes);
-            turn = Doubled(turn);
-            return r;
-        }
-        const int r = band::Least(board, p.order, p.count, least, nodes, turn, state);
-        turn = Doubled(turn);
-        if (r == 1)
-            for (int k = 0; k < 81; ++k) digits[k] = least.digit[k];
-        return r;
+    const auto leastDigits = [&] {
+        for (int k = 0; k < 81; ++k) digits[k] = least.digit[k];
     };
-    int answer = turn > 0 ? quick() : kOver;
+    // Drawing the consequences settles most puzzles (every one that singles solve) before any search
+    // needs the fill order, so it is ranked only after: ranking first cost such puzzles 1,370
+    // instructions each, 6 % of the tool's.
+    int answer = kOver;
+    if (start == band::Start::kTight && turn > 0 && (answer = band::Settle(board, least, nodes, state)) == 1)
+        leastDigits();
     if (answer == kOver) {
-        if (start == band::Start::kTight) General(result, p, problem);
-        ClauseLeast clauses(problem, p.order, p.count);
-        long share = kUnbounded;
-        if (turn > 0) share = start == band::Start::kTight ? kClauseShare : general->Bounded() ? kClauseShareBounded : kClauseShareGeneral;
-        while ((answer = clauses.Run(share, digits, nodes)) == kOver && (answer = quick()) == kOver) share = Doubled(share);
+        Rank(result, p);
+        FillProblem problem;
+        std::optional<FillLeast> general;
+        if (start == band::Start::kNotTight) {
+            General(result, p, problem);
+            general.emplace(problem, p.order, p.count);
+        }
+        // The quick search and the clause search take turns, each going on where it stopped, each
+        // turn twice as long as its last, until one answers.
+        auto quick = [&] {
+            if (start == band::Start::kNotTight) {
+                const int r = general->Run(turn, digits, nodes);
+                turn = Doubled(turn);
+                return r;
+            }
+            const int r = band::Least(board, p.order, p.count, least, nodes, turn, state);
+            turn = Doubled(turn);
+            if (r == 1) leastDigits();
+            return r;
+        };
+        answer = turn > 0 ? quick() : kOver;
+        if (answer == kOver) {
+            if (start == band::Start::kTight) General(result, p, problem);
+            ClauseLeast clauses(problem, p.order, p.count);
+            long share = kUnbounded;
+            if (turn > 0) share = start == band::Start::kTight ? kClauseShare : general->Bounded() ? kClauseShareBounded : kClauseShareGeneral;
+            while ((answer = clauses.Run(share, digits, nodes)) == kOver && (answer = quick()) == kOver) share = Doubled(share);
+        }
     }
     if (answer == 0) return false;
-    for (int i = 0; i < p.count; ++i) {
-        const int k = p.order[i], d = digits[k];
-        const int row = k / 9, col = k % 9;
-        result.num[row][col] = d;
-        result.countRow[row][d] = result.countCol[col][d] = result.countGe[(row / 3) * 3 + col / 3][d] = true;
-        result.count_max[k] = -1;
-    }
+    for (int r = 0, k = 0; r < 9; ++r)
+        for (int x = (r / 3) * 3, c = 0; c < 9; ++x)
+            for (const int end = c + 3; c < end; ++c, ++k) {
+                if (result.count_max[k] == -1) continue;
+                const int d = digits[k];
+                result.num[r][c] = d;
+                result.count_max[k] = -1;
+                if (!p.regular) result.countRow[r][d] = result.countCol[c][d] = result.countGe[x][d] = true;
+            }
+    // Flags that matched the digits match them still: every unit now holds every digit. (Marking each
+    // placed digit in its three units cost puzzles that singles solve 280 instructions more each.)
+    if (p.regular)
+        for (int u = 0; u < 9; ++u)
+            for (int d = 1; d <= 9; ++d) result.countRow[u][d] = result.countCol[u][d] = result.countGe[u][d] = true;
     return true;
 }
 
