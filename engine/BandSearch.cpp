@@ -306,6 +306,8 @@ bool PlaceLoneInColumns(Board& s, int d) {
     return true;
 }
 
+bool Solved(const Board& s) { return (s.pending[0] | s.pending[1] | s.pending[2]) == 0; }
+
 // Cells down to one digit, and digits with one place left in a unit that lacks them, are placed
 // until none is left. The digits that were looked at are added to `crossed` (bit digit * 3 + band).
 bool PlaceSingles(Board& s, Word& crossed) {
@@ -377,12 +379,14 @@ bool NarrowColumnCrossings(Board& s, int d) {
 // that lost places, and if that removed anything the singles go on. False when a cell or a lacking
 // unit has no place left. Singles are cheap and settle most of a puzzle by themselves, so they run
 // first: narrowing the crossings in the same pass as the singles, each time a digit had lost a
-// place, cost the 17-digit puzzles a third more instructions for the same result.
+// place, cost the 17-digit puzzles a third more instructions for the same result. A board that the
+// singles complete has no place left to narrow: looking at its crossings all the same was 7 % of
+// the instructions of puzzles that singles solve.
 bool Propagate(Board& s) {
     for (;;) {
         Word crossed = 0;  // digit * 3 + band: lost places since its crossings were last narrowed
         if (!PlaceSingles(s, crossed)) return false;
-        if (crossed == 0) return true;
+        if (crossed == 0 || Solved(s)) return true;
         for (Word digits = crossed; digits != 0;) {
             const int d = std::countr_zero(digits) / 3;
             const Word bands = crossed >> (3 * d) & 7;
@@ -445,7 +449,6 @@ unsigned DigitsOf(const Board& s, int k) {
     return m;
 }
 
-bool Solved(const Board& s) { return (s.pending[0] | s.pending[1] | s.pending[2]) == 0; }
 
 // BitMatching::Unmatchable for one unit's matching of its n cells (the left vertices, with digits
 // adj), its closure of the chains of alternatives taken eight digits at a time with SSE2 where the
