@@ -311,11 +311,20 @@ bool Solved(const Board& s) { return (s.pending[0] | s.pending[1] | s.pending[2]
 // Cells down to one digit, and digits with one place left in a unit that lacks them, are placed
 // until none is left. The digits that were looked at are added to `crossed` (bit digit * 3 + band).
 bool PlaceSingles(Board& s, Word& crossed) {
-    while (s.dirty != 0) {
+    for (bool first = true; s.dirty != 0; first = false) {
         for (int band = 0; band < 3; ++band) {
             if (!(s.dirty & kCellsOf(band))) continue;
             s.dirty &= ~kCellsOf(band);
             if (!PlaceCellSingles(s, band)) return false;
+        }
+        // A board that the placements completed has nothing left to look at, and no check can fail
+        // on it: the sweeps after it cost puzzles that singles solve 1,100 instructions each. It is
+        // looked for from the second sweep on (a board comes in unfinished, and its first sweep
+        // seldom finishes it): before every digit it cost the forum-hardest puzzles 1.2 % more
+        // instructions, from the first sweep 0.4 %, and from the second 0.2 %.
+        if (!first && Solved(s)) {
+            s.dirty = 0;
+            return true;
         }
         // Digits in order, skipping to the next one marked (placements mark more as they go).
         for (int d = 0; d < 9; ++d) {
