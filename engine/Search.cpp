@@ -10,31 +10,27 @@
 #include "engine/Sudoku.h"
 
 void Sudoku::InitDfs() {
-    // Filled cells per row, column and box first, then each empty cell takes its three counts. Both
-    // passes go box by box along each row, so that no cell's box is found by division (180
-    // instructions a board fewer; choosing each count without a branch cost 330 more).
+    // Filled cells per row, column and box first, then each empty cell takes its three counts. No
+    // branch on whether a cell is filled, which the cells of a puzzle make unpredictable: the
+    // branches cost puzzles that singles solve 0.47 µs each (easy.txt 36.7 ms in place of 31.9),
+    // for 1,100 instructions fewer.
     int inRow[9] = {}, inCol[9] = {}, inBox[9] = {};
     for (int r = 0; r < 9; ++r)
-        for (int x = (r / 3) * 3, c = 0; c < 9; ++x)
-            for (const int end = c + 3; c < end; ++c)
-                if (num[r][c] != 0) {
-                    ++inRow[r];
-                    ++inCol[c];
-                    ++inBox[x];
-                }
+        for (int c = 0; c < 9; ++c) {
+            const int filled = num[r][c] != 0;
+            inRow[r] += filled;
+            inCol[c] += filled;
+            inBox[(r / 3) * 3 + c / 3] += filled;
+        }
     for (int r = 0, k = 0; r < 9; ++r)
-        for (int x = (r / 3) * 3, c = 0; c < 9; ++x)
-            for (const int end = c + 3; c < end; ++c, ++k) {
-                if (num[r][c] != 0) {
-                    countx[k] = county[k] = count3[k] = 0;
-                    count_max[k] = -1;
-                    continue;
-                }
-                countx[k] = inRow[r];
-                county[k] = inCol[c];
-                count3[k] = inBox[x];
-                count_max[k] = std::max(inRow[r], std::max(inCol[c], inBox[x]));
-            }
+        for (int c = 0; c < 9; ++c, ++k) {
+            const int open = -static_cast<int>(num[r][c] == 0);  // every bit set for an empty cell
+            const int row = inRow[r] & open, col = inCol[c] & open, box = inBox[(r / 3) * 3 + c / 3] & open;
+            countx[k] = row;
+            county[k] = col;
+            count3[k] = box;
+            count_max[k] = std::max(row, std::max(col, box)) | ~open;
+        }
 }
 
 // Empty cells are filled in one fixed order, the most crowded first (ties by index), digits from 1 up.
