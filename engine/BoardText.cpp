@@ -32,16 +32,20 @@ bool ReadBoard(std::string_view text, Sudoku& board) {
     board.Clear();
     // What Insert does to an empty cell, without the call: reading the board was a tenth of the
     // tool's instructions on puzzles that singles solve. Box by box along each row, so that no
-    // cell's box is found by division.
+    // cell's box is found by division, and without a branch on whether a cell is empty, which the
+    // cells of a puzzle make unpredictable (it cost 0.2 µs a puzzle, for 680 instructions fewer): an
+    // empty cell marks digit 0 in its units, which is unmarked after.
+    int size = 0;
     for (int r = 0, k = 0; r < 9; ++r)
         for (int x = (r / 3) * 3, c = 0; c < 9; ++x)
             for (const int end = c + 3; c < end; ++c, ++k) {
-                const int d = text[k] - '0';
-                if (d < 1 || d > 9) continue;
+                const int d = text[k] == '.' ? 0 : text[k] - '0';
                 board.num[r][c] = d;
-                ++board.size;
+                size += d != 0;
                 board.countRow[r][d] = board.countCol[c][d] = board.countGe[x][d] = true;
             }
+    board.size = size;
+    for (int u = 0; u < 9; ++u) board.countRow[u][0] = board.countCol[u][0] = board.countGe[u][0] = false;
     return true;
 }
 
