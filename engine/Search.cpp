@@ -251,20 +251,27 @@ bool kelvora::SolveWithBudgets(const Sudoku& s, Sudoku& result, long& nodes, lon
         }
     }
     if (answer == 0) return false;
-    for (int r = 0, k = 0; r < 9; ++r)
-        for (int x = (r / 3) * 3, c = 0; c < 9; ++x)
-            for (const int end = c + 3; c < end; ++c, ++k) {
-                if (result.count_max[k] == -1) continue;
-                const int d = digits[k];
-                result.num[r][c] = d;
-                result.count_max[k] = -1;
-                if (!p.regular) result.countRow[r][d] = result.countCol[c][d] = result.countGe[x][d] = true;
-            }
     // Flags that matched the digits match them still: every unit now holds every digit. (Marking each
     // placed digit in its three units cost puzzles that singles solve 280 instructions more each.)
-    if (p.regular)
+    if (p.regular) {
         for (int u = 0; u < 9; ++u)
             for (int d = 1; d <= 9; ++d) result.countRow[u][d] = result.countCol[u][d] = result.countGe[u][d] = true;
+    } else {
+        for (int r = 0, k = 0; r < 9; ++r)
+            for (int c = 0; c < 9; ++c, ++k)
+                if (result.count_max[k] != -1) {
+                    const int d = digits[k];
+                    result.countRow[r][d] = result.countCol[c][d] = result.countGe[(r / 3) * 3 + c / 3][d] = true;
+                }
+    }
+    // The digits without a branch on whether a cell was open, which the cells of a puzzle make
+    // unpredictable (it cost 0.2 µs a puzzle).
+    for (int r = 0, k = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c, ++k) {
+            const bool open = result.count_max[k] != -1;
+            result.num[r][c] = open ? digits[k] : result.num[r][c];
+            result.count_max[k] = -1;
+        }
     return true;
 }
 
