@@ -71,24 +71,29 @@ struct Prepared {
 };
 
 void Prepare(const Sudoku& s, Prepared& p) {
-    unsigned holds[3][9] = {};  // the same shape as usedIn, from the digits
-    unsigned twice = 0;         // some unit holds a digit twice
+    // The digits that each row, column and box holds (holds[t][u], bit d - 1 for digit d: rows,
+    // columns, boxes), and whether one holds a digit twice. No branch on whether a cell is filled,
+    // which the cells of a puzzle make unpredictable: an empty cell has no bit. (Kept by digit, the
+    // holds needed the branch, which cost puzzles that singles solve 0.2 µs each, for 1,150
+    // instructions fewer; by digit without it, they took twice the instructions.)
+    unsigned holds[3][9] = {}, twice = 0;
+    std::uint32_t open[3] = {0, 0, 0};
     for (int r = 0; r < 9; ++r) {
         std::uint32_t at = std::uint32_t{1} << ((r % 3) * 9);  // the cell's bit in its band
         for (int x = (r / 3) * 3, c = 0; c < 9; ++x)
             for (const int end = c + 3; c < end; ++c, at <<= 1) {
-                const int d = s.num[r][c] - 1;
-                if (d < 0) {
-                    p.open[r / 3] |= at;
-                    continue;
-                }
-                const unsigned row = 1u << r, col = 1u << c, box = 1u << x;
-                twice |= (holds[0][d] & row) | (holds[1][d] & col) | (holds[2][d] & box);
-                holds[0][d] |= row;
-                holds[1][d] |= col;
-                holds[2][d] |= box;
+                const int n = s.num[r][c];
+                const unsigned bit = (1u << n) >> 1;
+                open[r / 3] |= n == 0 ? at : 0;
+                twice |= (holds[0][r] | holds[1][c] | holds[2][x]) & bit;
+                holds[0][r] |= bit;
+                holds[1][c] |= bit;
+                holds[2][x] |= bit;
             }
     }
+    for (int b = 0; b < 3; ++b) p.open[b] = open[b];
+    // The flags both ways: each digit's units for the searches, each unit's digits to compare with
+    // the holds.
     for (int d = 0; d < 9; ++d) {
         unsigned rows = 0, cols = 0, boxes = 0;
         for (int u = 0; u < 9; ++u) {
@@ -98,9 +103,17 @@ void Prepare(const Sudoku& s, Prepared& p) {
         }
         p.usedIn[0][d] = rows, p.usedIn[1][d] = cols, p.usedIn[2][d] = boxes;
     }
-    p.regular = twice == 0;
-    for (int t = 0; t < 3; ++t)
-        for (int d = 0; d < 9; ++d) p.regular &= holds[t][d] == p.usedIn[t][d];
+    bool regular = twice == 0;
+    for (int u = 0; u < 9; ++u) {
+        unsigned row = 0, col = 0, box = 0;
+        for (int d = 0; d < 9; ++d) {
+            row |= static_cast<unsigned>(s.countRow[u][d + 1]) << d;
+            col |= static_cast<unsigned>(s.countCol[u][d + 1]) << d;
+            box |= static_cast<unsigned>(s.countGe[u][d + 1]) << d;
+        }
+        regular &= row == holds[0][u] && col == holds[1][u] && box == holds[2][u];
+    }
+    p.regular = regular;
 }
 
 // The fill order of Dfs, from `s` after InitDfs: the greatest count_max first, ties by the lowest
