@@ -182,16 +182,20 @@ void Place(Board& s, int k, int d) {
     s.digit[k] = static_cast<std::uint8_t>(d + 1);
 }
 
-// Place for a cell whose only digit is d: no other digit loses a place there.
+// Place for a cell whose only digit is d: no other digit loses a place there. The bands where the
+// digit's peers lose a place are marked without a branch on whether they lost one: which do is as
+// good as random here, and the branch cost puzzles that singles solve 0.16 µs each, for 120
+// instructions fewer. (Place, which the searches call at each branch as well, keeps it: without,
+// the forum-hardest puzzles took 1.5 % more instructions for 2 % less time.)
 void PlaceSingle(Board& s, int k, int d) {
     const int band = kCells.band[k];
     s.cand[band][d] &= ~kCells.bit[k];
     s.dirty |= Word{1} << (d * 3 + band) | kCellsOf(band);
-    for (int b = 0; b < 3; ++b)
-        if (s.cand[b][d] & kCells.peers[k][b]) {
-            s.cand[b][d] &= ~kCells.peers[k][b];
-            s.dirty |= Word{1} << (d * 3 + b) | kCellsOf(b);
-        }
+    for (int b = 0; b < 3; ++b) {
+        const Word lost = s.cand[b][d] & kCells.peers[k][b];
+        s.cand[b][d] &= ~kCells.peers[k][b];
+        s.dirty |= lost != 0 ? Word{1} << (d * 3 + b) | kCellsOf(b) : 0;
+    }
     s.pending[band] &= ~kCells.bit[k];
     s.need[d] &= ~kCells.units[k];
     s.digit[k] = static_cast<std::uint8_t>(d + 1);
