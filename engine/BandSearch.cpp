@@ -182,16 +182,20 @@ void Place(Board& s, int k, int d) {
     s.digit[k] = static_cast<std::uint8_t>(d + 1);
 }
 
-// Place for a cell whose only digit is d: no other digit loses a place there.
+// Place for a cell whose only digit is d: no other digit loses a place there. The bands where the
+// digit's peers lose a place are marked without a branch on whether they lost one: which do is as
+// good as random here, and the branch cost puzzles that singles solve 0.16 µs each, for 120
+// instructions fewer. (Place, which the searches call at each branch as well, keeps it: without,
+// the forum-hardest puzzles took 1.5 % more instructions for 2 % less time.)
 void PlaceSingle(Board& s, int k, int d) {
     const int band = kCells.band[k];
     s.cand[band][d] &= ~kCells.bit[k];
     s.dirty |= Word{1} << (d * 3 + band) | kCellsOf(band);
-    for (int b = 0; b < 3; ++b)
-        if (s.cand[b][d] & kCells.peers[k][b]) {
-            s.cand[b][d] &= ~kCells.peers[k][b];
-            s.dirty |= Word{1} << (d * 3 + b) | kCellsOf(b);
-        }
+    for (int b = 0; b < 3; ++b) {
+        const Word lost = s.cand[b][d] & kCells.peers[k][b];
+        s.cand[b][d] &= ~kCells.peers[k][b];
+        s.dirty |= lost != 0 ? Word{1} << (d * 3 + b) | kCellsOf(b) : 0;
+    }
     s.pending[band] &= ~kCells.bit[k];
     s.need[d] &= ~kCells.units[k];
     s.digit[k] = static_cast<std::uint8_t>(d + 1);
@@ -306,14 +310,25 @@ bool PlaceLoneInColumns(Board& s, int d) {
     return true;
 }
 
+bool Solved(const Board& s) { return (s.pending[0] | s.pending[1] | s.pending[2]) == 0; }
+
 // Cells down to one digit, and digits with one place left in a unit that lacks them, are placed
 // until none is left. The digits that were looked at are added to `crossed` (bit digit * 3 + band).
 bool PlaceSingles(Board& s, Word& crossed) {
-    while (s.dirty != 0) {
+    for (bool first = true; s.dirty != 0; first = false) {
         for (int band = 0; band < 3; ++band) {
             if (!(s.dirty & kCellsOf(band))) continue;
             s.dirty &= ~kCellsOf(band);
             if (!PlaceCellSingles(s, band)) return false;
+        }
+        // A board that the placements completed has nothing left to look at, and no check can fail
+        // on it: the sweeps after it cost puzzles that singles solve 1,100 instructions each. It is
+        // looked for from the second sweep on (a board comes in unfinished, and its first sweep
+        // seldom finishes it): before every digit it cost the forum-hardest puzzles 1.2 % more
+        // instructions, from the first sweep 0.4 %, and from the second 0.2 %.
+        if (!first && Solved(s)) {
+            s.dirty = 0;
+            return true;
         }
         // Digits in order, skipping to the next one marked (placements mark more as they go).
         for (int d = 0; d < 9; ++d) {
@@ -377,12 +392,14 @@ bool NarrowColumnCrossings(Board& s, int d) {
 // that lost places, and if that removed anything the singles go on. False when a cell or a lacking
 // unit has no place left. Singles are cheap and settle most of a puzzle by themselves, so they run
 // first: narrowing the crossings in the same pass as the singles, each time a digit had lost a
-// place, cost the 17-digit puzzles a third more instructions for the same result.
+// place, cost the 17-digit puzzles a third more instructions for the same result. A board that the
+// singles complete has no place left to narrow: looking at its crossings all the same was 7 % of
+// the instructions of puzzles that singles solve.
 bool Propagate(Board& s) {
     for (;;) {
         Word crossed = 0;  // digit * 3 + band: lost places since its crossings were last narrowed
         if (!PlaceSingles(s, crossed)) return false;
-        if (crossed == 0) return true;
+        if (crossed == 0 || Solved(s)) return true;
         for (Word digits = crossed; digits != 0;) {
             const int d = std::countr_zero(digits) / 3;
             const Word bands = crossed >> (3 * d) & 7;
@@ -445,7 +462,6 @@ unsigned DigitsOf(const Board& s, int k) {
     return m;
 }
 
-bool Solved(const Board& s) { return (s.pending[0] | s.pending[1] | s.pending[2]) == 0; }
 
 // BitMatching::Unmatchable for one unit's matching of its n cells (the left vertices, with digits
 // adj), its closure of the chains of alternatives taken eight digits at a time with SSE2 where the
@@ -1008,24 +1024,15 @@ Start Begin(const Word open[3], const unsigned usedIn[3][9], Board& s) {
     }
     for (int b = 0; b < 3; ++b)
         if (open[b] & ~some[b]) return Start::kNone;
-    // Each unit's open cells against the digits they can take between them.
-    int digits[27] = {};
-    for (int d = 0; d < 9; ++d)
-        for (Word m = s.need[d]; m != 0; m &= m - 1) ++digits[std::countr_zero(m)];
-    bool tight = true;
-    for (int u = 0; u < 27; ++u) {
-        int cells = 0;
-        if (u < 9) {
-            cells = Bits(open[u / 3] >> (9 * (u % 3)) & kRow);
-        } else if (u < 18) {
-            for (int b = 0; b < 3; ++b) cells += BandBits(open[b] & (kColumn << (u - 9)));
-        } else {
-            cells = BandBits(open[(u - 18) / 3] & kBox[(u - 18) % 3]);
-        }
-        if (digits[u] < cells) return Start::kNone;
-        tight &= digits[u] == cells;
+    // The flags match the digits, so a unit lacks as many digits as it has open cells, and a digit that
+    // it holds has no place in it: it is tight when every digit it lacks has a place in it, and short
+    // of digits otherwise. (Counting each unit's digits and cells, as for any flags, was 4 % of the
+    // tool's instructions on puzzles that singles solve.)
+    for (int d = 0; d < 9; ++d) {
+        const Word lacking = ~(usedIn[0][d] | usedIn[1][d] << 9 | usedIn[2][d] << 18) & 0x7FFFFFF;
+        if (lacking & ~s.need[d]) return Start::kNone;
     }
-    return tight ? Start::kTight : Start::kNotTight;
+    return Start::kTight;
 }
 
 int Count(const Board& b, int limit, Board* first, long& nodes) {
@@ -1045,6 +1052,18 @@ int Count(const Board& b, int limit, Board* first, long& nodes) {
 LeastState::LeastState() = default;
 LeastState::~LeastState() = default;
 
+int Settle(const Board& given, Board& out, long& nodes, LeastState& st) {
+    st.b = given;
+    ++nodes;
+    if (!Propagate(st.b)) return 0;
+    if (Solved(st.b)) {
+        out = st.b;
+        return 1;
+    }
+    st.step = LeastState::kSettled;
+    return kOver;
+}
+
 int Least(const Board& given, const int* order, int count, Board& out, long& nodes, long budget, LeastState& st) {
     // The board with its consequences drawn; once Ordered's first try is over, its units narrowed
     // by their matchings and its templates checked, and every search after starts from there, so
@@ -1056,13 +1075,10 @@ int Least(const Board& given, const int* order, int count, Board& out, long& nod
     auto left = [&] { return budget - (nodes - start); };
     Board& b = st.b;
     if (st.step == LeastState::kBegin) {
-        b = given;
-        ++nodes;
-        if (!Propagate(b)) return 0;
-        if (Solved(b)) {
-            out = b;
-            return 1;
-        }
+        const int r = Settle(given, out, nodes, st);
+        if (r != kOver) return r;
+    }
+    if (st.step == LeastState::kSettled) {
         for (std::uint32_t& f : st.failed) f = 0;
         Board s = b;
         Effort first{0, std::min(kOrderedFirst, left()), st.failed};

@@ -33,10 +33,12 @@ struct Board {
 enum class Start { kNone, kTight, kNotTight };
 
 // The board of a Sudoku's open cells (`open`, one word a band) whose flags mark digit d + 1 used in
-// the rows, columns and boxes usedIn[0][d], usedIn[1][d], usedIn[2][d] (bit u for unit u): kTight when every unit has exactly as many digits left for its open cells as it has open
-// cells (each unit then needs each of those digits once, as on every board the game solves),
-// kNone when some unit or cell has fewer (no completion), kNotTight when some unit has more: such
-// boards are left to the general search.
+// the rows, columns and boxes usedIn[0][d], usedIn[1][d], usedIn[2][d] (bit u for unit u), flags that
+// match its digits with no unit holding a digit twice: kTight when every unit has exactly as many
+// digits left for its open cells as it has open cells (each unit then needs each of those digits
+// once, as on every board the game solves), kNone when some unit or cell has fewer (no completion).
+// Such flags never leave a unit more digits than cells (kNotTight): boards whose flags do not match
+// are left to the general search without a band board.
 Start Begin(const std::uint32_t open[3], const unsigned usedIn[3][9], Board& b);
 
 // Completions of `b` up to `limit`, the first one found into `first`; `nodes` grows by the boards visited.
@@ -56,7 +58,7 @@ struct WalkState {
 struct LeastState {
     LeastState();
     ~LeastState();
-    enum Step { kBegin, kCount, kRounds } step = kBegin;
+    enum Step { kBegin, kSettled, kCount, kRounds } step = kBegin;
     Board b;                   // the board with its consequences drawn
     Board walked;              // a completion: the count's first, then the walk's best
     std::uint32_t failed[81];  // per cell, the placements there that failed
@@ -80,5 +82,11 @@ struct LeastState {
 // boards without an answer. Called again with the same `state`, it goes on where it stopped.
 // `nodes` grows by the boards visited.
 int Least(const Board& b, const int* order, int count, Board& out, long& nodes, long budget, LeastState& state);
+
+// Least's first step, which it takes itself unless it was taken: `given` with every consequence
+// drawn, one board visited. 1 with the completion in `out` when that fills every cell (as on every
+// puzzle that singles solve, so that the fill order is needed only past it), 0 when it shows there
+// is none, else kOver, and Least goes on from there, its budget counted from then on.
+int Settle(const Board& given, Board& out, long& nodes, LeastState& state);
 
 }  // namespace kelvora::band

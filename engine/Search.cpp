@@ -1,4 +1,5 @@
 // The depth-first search that completes a board (InitDfs, Dfs) and SolveSudoku, which gives its answer quickly.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -9,29 +10,26 @@
 #include "engine/Sudoku.h"
 
 void Sudoku::InitDfs() {
-    // Filled cells per row, column and box first, then each empty cell takes its three counts.
+    // Filled cells per row, column and box first, then each empty cell takes its three counts. No
+    // branch on whether a cell is filled, which the cells of a puzzle make unpredictable: the
+    // branches cost puzzles that singles solve 0.47 µs each (easy.txt 36.7 ms in place of 31.9),
+    // for 1,100 instructions fewer.
     int inRow[9] = {}, inCol[9] = {}, inBox[9] = {};
     for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 9; ++c)
-            if (num[r][c] != 0) {
-                ++inRow[r];
-                ++inCol[c];
-                ++inBox[(r / 3) * 3 + c / 3];
-            }
+        for (int c = 0; c < 9; ++c) {
+            const int filled = num[r][c] != 0;
+            inRow[r] += filled;
+            inCol[c] += filled;
+            inBox[(r / 3) * 3 + c / 3] += filled;
+        }
     for (int r = 0, k = 0; r < 9; ++r)
         for (int c = 0; c < 9; ++c, ++k) {
-            if (num[r][c] != 0) {
-                countx[k] = county[k] = count3[k] = 0;
-                count_max[k] = -1;
-                continue;
-            }
-            countx[k] = inRow[r];
-            county[k] = inCol[c];
-            count3[k] = inBox[(r / 3) * 3 + c / 3];
-            int best = countx[k];
-            if (county[k] > best) best = county[k];
-            if (count3[k] > best) best = count3[k];
-            count_max[k] = best;
+            const int open = -static_cast<int>(num[r][c] == 0);  // every bit set for an empty cell
+            const int row = inRow[r] & open, col = inCol[c] & open, box = inBox[(r / 3) * 3 + c / 3] & open;
+            countx[k] = row;
+            county[k] = col;
+            count3[k] = box;
+            count_max[k] = std::max(row, std::max(col, box)) | ~open;
         }
 }
 
@@ -61,29 +59,41 @@ namespace kelvora {
 namespace {
 
 // The board as the searches see it: each digit's used rows, columns and boxes by the flags, the
-// open cells band by band, the fill order of Dfs, and whether the flags say exactly which digits
-// stand in which unit with no unit holding a digit twice, as on every board the game solves.
+// open cells band by band, whether the flags say exactly which digits stand in which unit with no
+// unit holding a digit twice, as on every board the game solves, and the fill order of Dfs once it
+// is ranked (Rank).
 struct Prepared {
     unsigned usedIn[3][9] = {};
     std::uint32_t open[3] = {0, 0, 0};
+    bool regular = true;
     int order[81];
     int count = 0;
-    bool regular = true;
 };
 
-// `s` after InitDfs.
 void Prepare(const Sudoku& s, Prepared& p) {
-    unsigned holds[3][9] = {};  // the same shape as usedIn, from the digits
-    for (int r = 0, k = 0; r < 9; ++r)
-        for (int c = 0; c < 9; ++c, ++k) {
-            const int d = s.num[r][c] - 1;
-            if (d < 0) continue;
-            const unsigned units[3] = {1u << r, 1u << c, 1u << ((r / 3) * 3 + c / 3)};
-            for (int t = 0; t < 3; ++t) {
-                if (holds[t][d] & units[t]) p.regular = false;
-                holds[t][d] |= units[t];
+    // The digits that each row, column and box holds (holds[t][u], bit d - 1 for digit d: rows,
+    // columns, boxes), and whether one holds a digit twice. No branch on whether a cell is filled,
+    // which the cells of a puzzle make unpredictable: an empty cell has no bit. (Kept by digit, the
+    // holds needed the branch, which cost puzzles that singles solve 0.2 µs each, for 1,150
+    // instructions fewer; by digit without it, they took twice the instructions.)
+    unsigned holds[3][9] = {}, twice = 0;
+    std::uint32_t open[3] = {0, 0, 0};
+    for (int r = 0; r < 9; ++r) {
+        std::uint32_t at = std::uint32_t{1} << ((r % 3) * 9);  // the cell's bit in its band
+        for (int x = (r / 3) * 3, c = 0; c < 9; ++x)
+            for (const int end = c + 3; c < end; ++c, at <<= 1) {
+                const int n = s.num[r][c];
+                const unsigned bit = (1u << n) >> 1;
+                open[r / 3] |= n == 0 ? at : 0;
+                twice |= (holds[0][r] | holds[1][c] | holds[2][x]) & bit;
+                holds[0][r] |= bit;
+                holds[1][c] |= bit;
+                holds[2][x] |= bit;
             }
-        }
+    }
+    for (int b = 0; b < 3; ++b) p.open[b] = open[b];
+    // The flags both ways: each digit's units for the searches, each unit's digits to compare with
+    // the holds.
     for (int d = 0; d < 9; ++d) {
         unsigned rows = 0, cols = 0, boxes = 0;
         for (int u = 0; u < 9; ++u) {
@@ -93,22 +103,32 @@ void Prepare(const Sudoku& s, Prepared& p) {
         }
         p.usedIn[0][d] = rows, p.usedIn[1][d] = cols, p.usedIn[2][d] = boxes;
     }
-    for (int t = 0; t < 3; ++t)
-        for (int d = 0; d < 9; ++d) p.regular &= holds[t][d] == p.usedIn[t][d];
-    int atCount[10] = {};  // open cells by count_max, for the fill order below
-    for (int k = 0; k < 81; ++k)
-        if (s.count_max[k] != -1) {
-            p.open[k / 27] |= std::uint32_t{1} << (k % 27);
-            ++atCount[s.count_max[k]];
+    bool regular = twice == 0;
+    for (int u = 0; u < 9; ++u) {
+        unsigned row = 0, col = 0, box = 0;
+        for (int d = 0; d < 9; ++d) {
+            row |= static_cast<unsigned>(s.countRow[u][d + 1]) << d;
+            col |= static_cast<unsigned>(s.countCol[u][d + 1]) << d;
+            box |= static_cast<unsigned>(s.countGe[u][d + 1]) << d;
         }
-    // Dfs picks the greatest count_max, ties by the lowest index: a stable sort by decreasing count.
-    int next[9];
-    for (int m = 8; m >= 0; --m) {
+        regular &= row == holds[0][u] && col == holds[1][u] && box == holds[2][u];
+    }
+    p.regular = regular;
+}
+
+// The fill order of Dfs, from `s` after InitDfs: the greatest count_max first, ties by the lowest
+// index, so a stable counting sort by decreasing count. Only searches that branch need it; the
+// puzzles that propagation settles never rank their cells.
+void Rank(const Sudoku& s, Prepared& p) {
+    int atCount[10] = {};
+    for (int k = 0; k < 81; ++k) ++atCount[s.count_max[k] + 1];
+    int next[10];
+    for (int m = 9; m >= 1; --m) {
         next[m] = p.count;
         p.count += atCount[m];
     }
     for (int k = 0; k < 81; ++k)
-        if (s.count_max[k] >= 0) p.order[next[s.count_max[k]]++] = k;
+        if (s.count_max[k] >= 0) p.order[next[s.count_max[k] + 1]++] = k;
 }
 
 // The first turns of the quick searches and of the clause search, in boards visited. The band
@@ -181,7 +201,9 @@ band::Start Route(const Prepared& p, band::Board& board) {
 // completions are those of a small constraint problem (each empty cell may take the digits that the
 // flags allow it, and the digits placed must differ within every row, column and box), and the one
 // Dfs stops at is the least of them taken in its fill order. engine/README.md tells how it is found.
-bool SolveSudoku(Sudoku s, Sudoku& result) {
+// `s` is read only before `result` is written, so the two may be one board; taking `s` by value
+// copied 1.9 KB a solve.
+bool SolveSudoku(const Sudoku& s, Sudoku& result) {
     long nodes = 0;
     return kelvora::SolveCounted(s, result, nodes);
 }
@@ -199,45 +221,70 @@ bool kelvora::SolveWithBudgets(const Sudoku& s, Sudoku& result, long& nodes, lon
     band::Board board;
     const band::Start start = Route(p, board);
     if (start == band::Start::kNone) return false;
-    FillProblem problem;
-    std::optional<FillLeast> general;
-    if (start == band::Start::kNotTight) {
-        General(result, p, problem);
-        general.emplace(problem, p.order, p.count);
-    }
-    // The quick search and the clause search take turns, each going on where it stopped, each turn
-    // twice as long as its last, until one answers.
     band::Board least;
     band::LeastState state;
     long turn = start == band::Start::kTight ? bandBudget : generalBudget;
-    auto quick = [&] {
-        if (start == band::Start::kNotTight) {
-            const int r = general->Run(turn, digits, nodes);
-            turn = Doubled(turn);
-            return r;
-        }
-        const int r = band::Least(board, p.order, p.count, least, nodes, turn, state);
-        turn = Doubled(turn);
-        if (r == 1)
-            for (int k = 0; k < 81; ++k) digits[k] = least.digit[k];
-        return r;
+    const auto leastDigits = [&] {
+        for (int k = 0; k < 81; ++k) digits[k] = least.digit[k];
     };
-    int answer = turn > 0 ? quick() : kOver;
+    // Drawing the consequences settles most puzzles (every one that singles solve) before any search
+    // needs the fill order, so it is ranked only after: ranking first cost such puzzles 1,370
+    // instructions each, 6 % of the tool's.
+    int answer = kOver;
+    if (start == band::Start::kTight && turn > 0 && (answer = band::Settle(board, least, nodes, state)) == 1)
+        leastDigits();
     if (answer == kOver) {
-        if (start == band::Start::kTight) General(result, p, problem);
-        ClauseLeast clauses(problem, p.order, p.count);
-        long share = kUnbounded;
-        if (turn > 0) share = start == band::Start::kTight ? kClauseShare : general->Bounded() ? kClauseShareBounded : kClauseShareGeneral;
-        while ((answer = clauses.Run(share, digits, nodes)) == kOver && (answer = quick()) == kOver) share = Doubled(share);
+        Rank(result, p);
+        FillProblem problem;
+        std::optional<FillLeast> general;
+        if (start == band::Start::kNotTight) {
+            General(result, p, problem);
+            general.emplace(problem, p.order, p.count);
+        }
+        // The quick search and the clause search take turns, each going on where it stopped, each
+        // turn twice as long as its last, until one answers.
+        auto quick = [&] {
+            if (start == band::Start::kNotTight) {
+                const int r = general->Run(turn, digits, nodes);
+                turn = Doubled(turn);
+                return r;
+            }
+            const int r = band::Least(board, p.order, p.count, least, nodes, turn, state);
+            turn = Doubled(turn);
+            if (r == 1) leastDigits();
+            return r;
+        };
+        answer = turn > 0 ? quick() : kOver;
+        if (answer == kOver) {
+            if (start == band::Start::kTight) General(result, p, problem);
+            ClauseLeast clauses(problem, p.order, p.count);
+            long share = kUnbounded;
+            if (turn > 0) share = start == band::Start::kTight ? kClauseShare : general->Bounded() ? kClauseShareBounded : kClauseShareGeneral;
+            while ((answer = clauses.Run(share, digits, nodes)) == kOver && (answer = quick()) == kOver) share = Doubled(share);
+        }
     }
     if (answer == 0) return false;
-    for (int i = 0; i < p.count; ++i) {
-        const int k = p.order[i], d = digits[k];
-        const int row = k / 9, col = k % 9;
-        result.num[row][col] = d;
-        result.countRow[row][d] = result.countCol[col][d] = result.countGe[(row / 3) * 3 + col / 3][d] = true;
-        result.count_max[k] = -1;
+    // Flags that matched the digits match them still: every unit now holds every digit. (Marking each
+    // placed digit in its three units cost puzzles that singles solve 280 instructions more each.)
+    if (p.regular) {
+        for (int u = 0; u < 9; ++u)
+            for (int d = 1; d <= 9; ++d) result.countRow[u][d] = result.countCol[u][d] = result.countGe[u][d] = true;
+    } else {
+        for (int r = 0, k = 0; r < 9; ++r)
+            for (int c = 0; c < 9; ++c, ++k)
+                if (result.count_max[k] != -1) {
+                    const int d = digits[k];
+                    result.countRow[r][d] = result.countCol[c][d] = result.countGe[(r / 3) * 3 + c / 3][d] = true;
+                }
     }
+    // The digits without a branch on whether a cell was open, which the cells of a puzzle make
+    // unpredictable (it cost 0.2 µs a puzzle).
+    for (int r = 0, k = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c, ++k) {
+            const bool open = result.count_max[k] != -1;
+            result.num[r][c] = open ? digits[k] : result.num[r][c];
+            result.count_max[k] = -1;
+        }
     return true;
 }
 
