@@ -201,9 +201,7 @@ band::Start Route(const Prepared& p, band::Board& board) {
 // completions are those of a small constraint problem (each empty cell may take the digits that the
 // flags allow it, and the digits placed must differ within every row, column and box), and the one
 // Dfs stops at is the least of them taken in its fill order. engine/README.md tells how it is found.
-// `s` is read only before `result` is written, so the two may be one board; taking `s` by value
-// copied 1.9 KB a solve.
-bool SolveSudoku(const Sudoku& s, Sudoku& result) {
+bool SolveSudoku(Sudoku s, Sudoku& result) {
     long nodes = 0;
     return kelvora::SolveCounted(s, result, nodes);
 }

@@ -40,5 +40,5 @@ public:
     void CreatProblem();
 };
 
-bool SolveSudoku(const Sudoku& s, Sudoku& result);
+bool SolveSudoku(Sudoku s, Sudoku& result);
 void Saveto(int* n, Sudoku s2);

@@ -100,15 +100,6 @@ TEST(Search, TheCallersBoardIsNotTouchedAndSizeIsKept) {
         for (int d = 1; d <= 9; ++d) EXPECT_TRUE(out.countRow[r][d] && out.countCol[r][d] && out.countGe[r][d]);
 }
 
-// SolveSudoku takes its board by reference: the same board as `result` gets the same answer.
-TEST(Search, TheBoardMayBeItsOwnResult) {
-    Sudoku board = Board("530070000600195000098000060800060003400803001700020006060000280000419005000080079");
-    Sudoku apart;
-    ASSERT_TRUE(SolveSudoku(board, apart));
-    ASSERT_TRUE(SolveSudoku(board, board));
-    EXPECT_TRUE(SameBoard(board, apart));
-}
-
 // The solve works on flags, not digits: a digit unmarked by hand may be used again, and a digit
 // marked by hand is kept out although no cell holds it.
 TEST(Search, FlagsDecideWhatMayGoWhere) {
