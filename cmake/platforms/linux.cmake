@@ -67,13 +67,8 @@ macro(kelvora_platform_packages)
   include(${PROJECT_SOURCE_DIR}/packaging/debian/Package.cmake)
 endmacro()
 
-# What every program carries beyond its code: on Linux the C++ runtime, linked in, so that it starts without binding
-# libstdc++'s symbols (the tool's start-up took 1.6 ms of CPU and 1.75 M instructions, 1.25 ms and 0.18 M so). Not in a
-# sanitized build, whose runtime stands in for the allocator. Called where a program other than the game is made.
+# What every program carries beyond its code: nothing on Linux. Called where a program other than the game is made.
 function(kelvora_platform_program target description)
-  if(NOT KELVORA_SANITIZE)
-    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
-  endif()
 endfunction()
 
 # The tests that differ: child processes through POSIX calls, the installed Linux tree, the package's checks.
