@@ -540,8 +540,6 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
     }
 }
 
-bool FillLeast::Bounded() const { return steps_->bounded; }
-
 int CountFill(const FillProblem& problem, int limit, long& nodes) {
     State s;
     if (!StartLaidOut(problem, s)) return 0;

@@ -25,9 +25,6 @@ public:
     // there is no completion, kOver once `budget` more boards are visited. `nodes` grows by the
     // boards visited.
     int Run(long budget, int digits[81], long& nodes);
-    // Whether the board, once begun, has so little room to spare that the counting bound with shares
-    // checks its states: then the general search is the likelier to answer.
-    bool Bounded() const;
 
 private:
     struct Steps;

@@ -154,12 +154,15 @@ void Rank(const Sudoku& s, Prepared& p) {
 // the steps of its layouts, the clause search going first. Cleared-flags boards took 0.1 ms on
 // average in place of 0.45, but the climbed flag boards that the clause search answers up to 5 s in
 // place of 1.7: each turn restarts its run of restarts, and a general board's time varies fivefold
-// with the layouts, so neither share came out fair.) On boards with little room to spare, whose states
-// the counting bound with shares checks, the general search is the quicker by far: beside it the
-// clause search gets a quarter of its turns (with 512 the climbed boards took up to 0.56 s, with 128
-// 0.29 s, 64 0.25 s, when the bound was solved afresh for each state; once it was solved from the
-// last state's basis and asked of every state, 64 left the worst climbed board at 0.21 s, 16 at
-// 0.17 s, 8 the same).
+// with the layouts, so neither share came out fair.) Boards with little room to spare, whose states
+// the counting bound with shares checks, get the same share. A smaller one was tried there, where
+// the general search is mostly the quicker (with the bound solved from the last state's basis, a
+// quarter of its turns left the worst of the climbed boards then kept at 0.17 s in place of 0.3),
+// but each climb finds the weakness of the share it climbs against: one against a quarter found
+// boards that the general search takes 2.7 s over and the clause search 0.29 s, 3.1 s in turns,
+// and climbs against 128, 256 and 512 found boards of 0.06 to 0.14 s. Over all these boards the
+// worst took 3.1 s with a share of 16, 1.1 s with 64, 0.71 s with 128, 0.50 s with 256, 0.44 s with
+// 512.
 // The band search no longer takes turns at the whole board: it asks the clause search each of its
 // own questions in turns (band::LeastState::ask), so its turn here has no end. Turns at the whole
 // board cost the sum of a band turn, a clause turn and a band turn where both were slow (1,024,
@@ -169,7 +172,6 @@ constexpr long kBandBudget = kUnbounded;
 constexpr long kGeneralBudget = 64;
 constexpr long kClauseShare = 256;         // beside the band search, where it has a budget
 constexpr long kClauseShareGeneral = 512;  // beside the general search
-constexpr long kClauseShareBounded = 16;   // beside the general search with the counting bound
 
 // The fill problem of a board that the band search does not take.
 void General(const Sudoku& s, const Prepared& p, FillProblem& problem) {
@@ -257,7 +259,7 @@ bool kelvora::SolveWithBudgets(const Sudoku& s, Sudoku& result, long& nodes, lon
             if (start == band::Start::kTight) General(result, p, problem);
             ClauseLeast clauses(problem, p.order, p.count);
             long share = kUnbounded;
-            if (turn > 0) share = start == band::Start::kTight ? kClauseShare : general->Bounded() ? kClauseShareBounded : kClauseShareGeneral;
+            if (turn > 0) share = start == band::Start::kTight ? kClauseShare : kClauseShareGeneral;
             while ((answer = clauses.Run(share, digits, nodes)) == kOver && (answer = quick()) == kOver) share = Doubled(share);
         }
     }
