@@ -9,7 +9,6 @@
 namespace kelvora::fill {
 namespace {
 
-
 constexpr double kTiny = 1e-9;
 constexpr double kPivotTiny = 1e-7;
 constexpr double kWorthMore = 1e-6;
@@ -42,7 +41,7 @@ double Dot(const double* a, const double* b, int n) {
 }
 
 // The rows of the inverse take most of the bound's arithmetic, so where the CPU has AVX2 they go
-// four doubles at a time: the slowest climbed flag boards take an eighth less time. Each element is
+// four doubles at a time: the slowest climbed flag boards take a seventh less time. Each element is
 // the same product and difference either way (the wide form has no fused multiply-add), so every
 // machine takes the same steps and visits the same boards.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
