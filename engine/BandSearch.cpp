@@ -137,8 +137,6 @@ constexpr Word kBox[3] = {0x1C0E07, 0xE07038, 0x70381C0};      // the band's thr
 constexpr Word kCellsOf(int band) { return Word{1} << (27 + band); }
 constexpr Word kEveryDigitBand = 0777777777;  // bit digit * 3 + band for every digit and band
 #if defined(KELVORA_BAND_SSE2)
-constexpr Word kEveryDigit = 01111111111;  // bit digit * 3 for every digit
-
 // Four bits spread to every third bit: four digits' flags to their places among the dirty bits.
 constexpr Word kEveryThird[16] = {0,     1,     010,     011,     0100,     0101,     0110,     0111,
                                   01000, 01001, 01010, 01011, 01100, 01101, 01110, 01111};
