@@ -101,6 +101,9 @@ public:
         return true;
     }
 
+    // Whether a state's weights were past any proof's (see Proves): the basis has lost its way.
+    bool Lost() const { return lost_; }
+
 private:
     // Variables 0 .. columns_ - 1 are the shares, columns_ + i the slack of row i.
     bool IsSlack(int j) const { return j >= columns_; }
@@ -470,10 +473,6 @@ private:
         return total < s.pending * kShareUnit;
     }
 
-public:
-    bool Lost() const { return lost_; }  // see Proves
-
-private:
     struct Column {
         std::uint8_t cell, digit;
         int row[4];  // its cell's row, then its units' rows for the digit (-1: none)
