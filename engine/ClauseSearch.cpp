@@ -676,6 +676,8 @@ int ClauseQuestions::Other(const int* digits, long budget, int out[81], long& no
     return r;
 }
 
+bool ClauseLeast::Found() const { return steps_->step != Steps::kFirst; }
+
 int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
     Steps& w = *steps_;
     Clauses& clauses = w.clauses;

@@ -21,6 +21,8 @@ public:
     // there is no completion, kOver once `budget` more boards (decisions and conflicts) are spent.
     // `nodes` grows by the boards spent.
     int Run(long budget, int digits[81], long& nodes);
+    // Whether a run has found a completion, so that what is left is to find the least.
+    bool Found() const;
 
 private:
     struct Steps;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "engine/LeastCompletion.h"
 #include "engine/SearchKit.h"
@@ -148,6 +150,17 @@ public:
     // search answers in 60 boards, 3 ms, take twenty times as long; counting the run again after a
     // cut as a later run made a board answered in 65 boards take 9,741, 130 ms.)
     bool CoversMetAgain(const State& s, std::int64_t& work);
+    // A pending cell's digit.
+    struct Place {
+        int cell, digit;  // digit 0-based
+    };
+    // Whether the shares cover `s`, solved afresh, with the digits whose shares are split between
+    // none and a whole into `split`, those nearest a half first; the split is kept, so that probing
+    // cut short by a turn goes on cheaply at the next.
+    bool Split(const State& s, std::int64_t& work, std::vector<Place>& split);
+    // Whether the shares cover `s` unless a proof turns up within `steps` steps of the method; the
+    // answer is kept, a refutation as a state that the shares do not cover, the rest apart.
+    bool CoversWithin(const State& s, int steps, std::int64_t& work);
     void NextRun() { ++run_; }
     int above = 0;
     void Completed(const State& s);  // `s` has a completion
@@ -165,6 +178,8 @@ private:
     std::map<Key, Known> known_;  // whether the shares cover each state solved, and where they point
     std::map<Key, std::array<std::uint8_t, 81>> whole_;  // the completions of the states whose shares are whole
     std::map<Key, long> met_;     // the run that first met each state asked sparingly
+    std::map<Key, std::vector<Place>> split_;  // the split digits of each state probed
+    std::set<Key> held_;          // the states that probing's steps did not refute
     long run_ = 0;
     State root_;
     std::unique_ptr<SharesProgramme> programme_;

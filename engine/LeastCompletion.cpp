@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "engine/FillState.h"
 
@@ -298,6 +299,56 @@ int OrderedNarrowed(const State& s, const int* order, int count, int i, State& o
     return Ordered(t, order, count, i, out, effort);
 }
 
+// The runs of a question, from this long on, that CountGuided answers begin by probing the
+// question's state with the shares (ProbeShares). On the climbed hand-written-flag boards without
+// completion, probing answers in 0.5 to 2.5 thousand boards what the guided count alone took 100 to
+// 180 thousand over (and the search in the fill order with the bound at every state, 300 thousand);
+// probing every question from its first run, where most questions end within a few dozen boards,
+// made the boards with several completions three times as slow.
+constexpr long kProbeFrom = 256;
+
+// Steps of the bound's method that probing gives each digit it tries, before it takes the state to
+// be covered: the digits that go are mostly refuted within a few steps, and with no end to them a
+// climbed board whose questions probing does not help took 129,000 boards in place of 8,000 (with
+// 10 steps, 14,600; with 20, 22,000; the boards without completion were answered in each case).
+constexpr int kProbeSteps = 10;
+
+// Probes `t` with the shares: each digit whose share is split between none and a whole, nearest a
+// half first, is given to its cell, and where the shares then cannot cover the cells, the digit goes
+// (every completion with that digit would be covered). Once digits went, the shares are solved
+// afresh and the state probed again, until none goes or the run's budget is spent. False when `t`
+// has no completion. (Trying also to take each such digit away, the other branch, refuted nothing
+// on the boards that probing answers.) This finds what a search that branches on the shares finds
+// only below each of its branches: the shares at the top say nothing, though every one of a few
+// dozen digits they split between cells is hopeless.
+bool ProbeShares(State& t, Effort& effort) {
+    std::vector<SharesBound::Place> split;
+    for (bool narrowed = true; narrowed;) {
+        narrowed = false;
+        std::int64_t work = 0;
+        const bool covered = effort.shares->Split(t, work, split);
+        effort.nodes += static_cast<long>(work / kShareWorkPerBoard);
+        if (!covered) return false;
+        for (const auto& [k, d] : split) {
+            if (effort.nodes > effort.cap) return true;
+            const Mask bit = static_cast<Mask>(1u << d);
+            if (!(t.cand[k] & bit)) continue;
+            State c = t;
+            ++effort.nodes;
+            work = 0;
+            bool holds = Assign(c, k, bit);
+            if (holds && c.pending > 0)
+                holds = SpareRoom(c) >= 0 && (!HasSpareUnit(c) || effort.shares->CoversWithin(c, kProbeSteps, work));
+            effort.nodes += static_cast<long>(work / kShareWorkPerBoard);
+            if (holds) continue;
+            if (!Exclude(t, k, bit)) return false;
+            narrowed = true;
+            if (t.pending == 0) return true;
+        }
+    }
+    return true;
+}
+
 // Whether `t` has a completion (1, into `best`) or not (0), asked in runs from `cap` on (0: from the
 // first).
 int Completes(const State& t, State& best, Effort& effort, long& cap) {
@@ -307,7 +358,13 @@ int Completes(const State& t, State& best, Effort& effort, long& cap) {
         if (effort.nodes >= effort.cap) return kOver;
         if (effort.shares) effort.shares->NextRun();
         Effort run{effort.nodes, std::min(effort.nodes + cap, effort.cap), effort.failed, false, effort.shares, effort.everyState};
-        const int r = effort.everyState ? CountGuided(t, 1, &best, run) : Count(t, 1, &best, run);
+        int r;
+        if (effort.everyState && cap >= kProbeFrom) {
+            State probed = t;
+            r = ProbeShares(probed, run) ? CountGuided(probed, 1, &best, run) : 0;
+        } else {
+            r = effort.everyState ? CountGuided(t, 1, &best, run) : Count(t, 1, &best, run);
+        }
         effort.nodes = run.nodes;
         if (r != kOver) return r;
     }
@@ -539,6 +596,8 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
         }
     }
 }
+
+bool FillLeast::Found() const { return steps_->walking || steps_->guidedFound; }
 
 int CountFill(const FillProblem& problem, int limit, long& nodes) {
     State s;

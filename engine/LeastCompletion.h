@@ -25,6 +25,8 @@ public:
     // there is no completion, kOver once `budget` more boards are visited. `nodes` grows by the
     // boards visited.
     int Run(long budget, int digits[81], long& nodes);
+    // Whether a run has found a completion, so that what is left is to find the least.
+    bool Found() const;
 
 private:
     struct Steps;

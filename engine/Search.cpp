@@ -172,6 +172,14 @@ constexpr long kBandBudget = kUnbounded;
 constexpr long kGeneralBudget = 64;
 constexpr long kClauseShare = 256;         // beside the band search, where it has a budget
 constexpr long kClauseShareGeneral = 512;  // beside the general search
+// Once either search beside the general search has found a completion, what is left is the least
+// one, which the general search's walk with the bound finds the quicker on the climbed
+// hand-written-flag boards with several completions (alone 40 to 150 ms where the clause search took
+// 120 to 370 and their turns up to 490): the clause search's turns shrink by this much. Over the 617
+// kept flag boards (one run each, eight at a time), mean and worst: unchanged turns 56 and 589 ms,
+// an eighth 45 and 425 ms, a sixteenth 42 and 360 ms; the boards without completion stay as they
+// were, at 30 and 70 ms.
+constexpr long kFoundDivisor = 16;
 
 // The fill problem of a board that the band search does not take.
 void General(const Sudoku& s, const Prepared& p, FillProblem& problem) {
@@ -260,7 +268,11 @@ bool kelvora::SolveWithBudgets(const Sudoku& s, Sudoku& result, long& nodes, lon
             ClauseLeast clauses(problem, p.order, p.count);
             long share = kUnbounded;
             if (turn > 0) share = start == band::Start::kTight ? kClauseShare : kClauseShareGeneral;
-            while ((answer = clauses.Run(share, digits, nodes)) == kOver && (answer = quick()) == kOver) share = Doubled(share);
+            const auto clauseTurn = [&] {
+                const bool found = start == band::Start::kNotTight && turn > 0 && (clauses.Found() || general->Found());
+                return found ? std::max(share / kFoundDivisor, 1L) : share;
+            };
+            while ((answer = clauses.Run(clauseTurn(), digits, nodes)) == kOver && (answer = quick()) == kOver) share = Doubled(share);
         }
     }
     if (answer == 0) return false;
