@@ -9,6 +9,7 @@
 #include "EngineTestKit.h"
 #include "engine/BoardText.h"
 #include "engine/LeastCompletion.h"
+#include "engine/SearchKit.h"
 #include "engine/Sudoku.h"
 
 namespace {
@@ -332,6 +333,39 @@ TEST(SolverEffort, HandWrittenFlagsAreAnsweredWithinBudget) {
         ASSERT_EQ(kelvora::SolveCounted(board, out, nodes), f.answer != nullptr);
         EXPECT_LE(nodes, f.budget);
         if (f.answer) { EXPECT_EQ(enginetest::Digits(out), f.answer); }
+    }
+}
+
+// The general search alone, whose counting bound with shares refutes these boards' states: its
+// method's reference lengths once grew past the largest double within a few hundred states, and a
+// row of infinite length never left the basis, so the bound stopped outside the shares' bounds and
+// proved nothing (2,209 and 6,016 boards).
+TEST(SolverEffort, TheGeneralSearchAloneKeepsItsBoundSharp) {
+    const struct {
+        const char* cells;
+        const char* flags;
+        long budget;
+    } boards[] = {
+        {"400470000770450007700060047040000004000000308930040090000006060707000030020000009",
+         "010100000000111010001100101100000000000000010001100000000000000000001000010000000"
+         "001000010001100000000000000000100000000111000000001000001000000001001000000000110"
+         "000100100000010000000000000001000001000000000001100001010100100000000000001000001",
+         1400},
+        {"900207030060678109060300000800000700000909000000000356000200055000670060080000056",
+         "011000100100001101001000000000000110000000000001011000010010000000001001000011000"
+         "000000001000001010000000000011000011000000100010001000101000100000010000000011001"
+         "000000001011001110001000001000000000000000000001011100000000000000001100000011000",
+         2100},
+    };
+    for (const auto& b : boards) {
+        SCOPED_TRACE(b.cells);
+        const Sudoku board = WithFlags(FlagBoard{b.cells, b.flags, nullptr});
+        Sudoku general, fast;
+        long nodes = 0;
+        const bool ok = kelvora::SolveWithBudgets(board, general, nodes, kelvora::kUnbounded, kelvora::kUnbounded);
+        EXPECT_LE(nodes, b.budget);
+        ASSERT_EQ(SolveSudoku(board, fast), ok);
+        EXPECT_TRUE(enginetest::SameBoard(general, fast));
     }
 }
 
