@@ -168,6 +168,10 @@ public:
 private:
     using Key = std::array<Mask, 81>;
     static Key KeyOf(const State& s);
+    // The programme, made from the starting state if need be, solved for `s` within `steps` steps
+    // (-1: to its end): whether the shares cover it. A basis that lost its way is dropped (and
+    // `programme_` left empty), and the state counts as covered.
+    bool Solve(const State& s, std::int64_t& work, int steps = -1);
     struct Known {
         bool covered;
         std::int8_t cell;  // the guide's, as in SharesGuide

@@ -528,6 +528,14 @@ SharesBound::SharesBound(const State& root) : root_(root) {}
 
 SharesBound::~SharesBound() = default;
 
+bool SharesBound::Solve(const State& s, std::int64_t& work, int steps) {
+    if (!programme_) programme_ = std::make_unique<SharesProgramme>(root_);
+    const bool covered = programme_->Covers(s, work, steps);
+    if (!programme_->Lost()) return covered;
+    programme_.reset();  // made again at the next state asked, from its first basis
+    return true;
+}
+
 bool SharesBound::Covers(const State& s, std::int64_t& work) {
     SharesGuide guide;
     return Covers(s, work, guide);
@@ -548,12 +556,8 @@ bool SharesBound::Covers(const State& s, std::int64_t& work, SharesGuide& guide)
         }
         return k.covered;
     }
-    if (!programme_) programme_ = std::make_unique<SharesProgramme>(root_);
-    const bool covered = programme_->Covers(s, work);
-    if (programme_->Lost()) {
-        programme_.reset();  // made again at the next state asked, from its first basis
-        return true;
-    }
+    const bool covered = Solve(s, work);
+    if (!programme_) return true;
     if (covered) programme_->Guide(s, guide);
     if (known_.size() < kMostKept) {
         known_.emplace(key, Known{covered, static_cast<std::int8_t>(guide.cell), static_cast<std::int8_t>(guide.digits), guide.order});
@@ -570,13 +574,8 @@ bool SharesBound::Split(const State& s, std::int64_t& work, std::vector<Place>& 
         split = at->second;
         return true;
     }
-    if (!programme_) programme_ = std::make_unique<SharesProgramme>(root_);
-    const bool covered = programme_->Covers(s, work);
-    if (programme_->Lost()) {
-        programme_.reset();
-        return true;
-    }
-    if (!covered) return false;
+    if (!Solve(s, work)) return false;
+    if (!programme_) return true;
     double share[81][9];
     programme_->Shares(s, share);
     std::vector<std::pair<double, Place>> near;
@@ -595,12 +594,8 @@ bool SharesBound::CoversWithin(const State& s, int steps, std::int64_t& work) {
     const Key key = KeyOf(s);
     if (const auto at = known_.find(key); at != known_.end()) return at->second.covered;
     if (held_.count(key)) return true;
-    if (!programme_) programme_ = std::make_unique<SharesProgramme>(root_);
-    const bool covered = programme_->Covers(s, work, steps);
-    if (programme_->Lost()) {
-        programme_.reset();
-        return true;
-    }
+    const bool covered = Solve(s, work, steps);
+    if (!programme_) return true;
     if (!covered && known_.size() < kMostKept) known_.emplace(key, Known{false, -2, 0, 0});
     if (covered && held_.size() < kMostKept) held_.insert(key);
     return covered;
