@@ -301,16 +301,18 @@ int OrderedNarrowed(const State& s, const int* order, int count, int i, State& o
 
 // The runs of a question, from this long on, that CountGuided answers begin by probing the
 // question's state with the shares (ProbeShares). On the climbed hand-written-flag boards without
-// completion, probing answers in 0.5 to 2.5 thousand boards what the guided count alone took 100 to
-// 180 thousand over (and the search in the fill order with the bound at every state, 300 thousand);
-// probing every question from its first run, where most questions end within a few dozen boards,
-// made the boards with several completions three times as slow.
+// completion that took longest, the general search alone answers so in 809 to 6,306 boards what its
+// guided count took 100 to 180 thousand over; probing every question from its first run, where most
+// questions end within a few dozen boards, made the boards with several completions three times as
+// slow (in a prototype); from runs of 64 or 1,024 on, the kept flag boards visited 2 % more and
+// 2 % fewer boards in all, for times within the noise.
 constexpr long kProbeFrom = 256;
 
 // Steps of the bound's method that probing gives each digit it tries, before it takes the state to
 // be covered: the digits that go are mostly refuted within a few steps, and with no end to them a
-// climbed board whose questions probing does not help took 129,000 boards in place of 8,000 (with
-// 10 steps, 14,600; with 20, 22,000; the boards without completion were answered in each case).
+// climbed board whose questions probing does not help took 129,000 boards in place of 8,000 (in a
+// prototype; with 20 steps, 22,000; with 10, 14,600; the boards without completion were answered
+// as quickly in each case).
 constexpr int kProbeSteps = 10;
 
 // Probes `t` with the shares: each digit whose share is split between none and a whole, nearest a

@@ -178,7 +178,10 @@ constexpr long kClauseShareGeneral = 512;  // beside the general search
 // 120 to 370 and their turns up to 490): the clause search's turns shrink by this much. Over the 617
 // kept flag boards (one run each, eight at a time), mean and worst: unchanged turns 56 and 589 ms,
 // an eighth 45 and 425 ms, a sixteenth 42 and 360 ms; the boards without completion stay as they
-// were, at 30 and 70 ms.
+// were, at 30 and 70 ms. Climbs on it found boards of 0.1 s whose walk the clause search alone is
+// three to four times the quicker at; over the 737 boards kept with theirs (one run each): a
+// sixteenth 50 and 386 ms, a quarter 53 and 546, unchanged 56 and 648, 256 beside the general search
+// and a quarter 49 and 456, 128 and a half 47 and 419.
 constexpr long kFoundDivisor = 16;
 
 // The fill problem of a board that the band search does not take.
