@@ -678,6 +678,25 @@ int ClauseQuestions::Other(const int* digits, long budget, int out[81], long& no
 
 bool ClauseLeast::Found() const { return steps_->step != Steps::kFirst; }
 
+int ClauseLeast::Settled(int digits[81]) const {
+    const Steps& w = *steps_;
+    if (w.step != Steps::kWalk) return 0;
+    for (int k = 0; k < 81; ++k) digits[k] = w.best[k];
+    return w.walked;
+}
+
+// Only a walk under way takes them: before, the search has not settled what a walk needs (a first
+// completion and the selector's clause).
+void ClauseLeast::Settle(int count, const int digits[81]) {
+    Steps& w = *steps_;
+    if (w.step != Steps::kWalk || count <= w.walked) return;
+    for (; w.walked < count; ++w.walked) {
+        const int k = w.order[w.walked];
+        w.clauses.Fix(Pos(k * 9 + digits[k] - 1));
+    }
+    for (int k = 0; k < 81; ++k) w.best[k] = digits[k];
+}
+
 int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
     Steps& w = *steps_;
     Clauses& clauses = w.clauses;

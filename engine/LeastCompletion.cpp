@@ -601,6 +601,48 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
 
 bool FillLeast::Found() const { return steps_->walking || steps_->guidedFound; }
 
+int FillLeast::Settled(int digits[81]) const {
+    const Steps& w = *steps_;
+    int most = 0;
+    const State* best = nullptr;
+    if (w.walking && w.walk.i > most) most = w.walk.i, best = &w.walked;
+    if (w.guidedFound && w.guidedWalk.i > most) most = w.guidedWalk.i, best = &w.guided;
+    if (!best) return 0;
+    for (int k = 0; k < 81; ++k) digits[k] = best->digit[k];
+    return most;
+}
+
+// Each walk that has settled fewer cells takes them, with the completion as its best, and asks its
+// next question afresh; a walk not yet begun begins so.
+void FillLeast::Settle(int count, const int digits[81]) {
+    Steps& w = *steps_;
+    if (!w.begun || (w.walk.i >= count && (!w.bounded || w.guidedWalk.i >= count))) return;
+    State full = w.s;
+    for (int k = 0; k < 81; ++k)
+        if (full.cand[k] != 0 && !Assign(full, k, static_cast<Mask>(1u << (digits[k] - 1)))) return;  // not a completion
+    auto take = [&](WalkState& walk, State& best) {
+        if (!walk.begun) {
+            walk.s = w.s;
+            walk.begun = true;
+        }
+        if (walk.i >= count) return;
+        for (; walk.i < count; ++walk.i) {
+            const int k = w.order[walk.i];
+            if (walk.s.cand[k] != 0) Assign(walk.s, k, static_cast<Mask>(1u << (digits[k] - 1)));
+        }
+        walk.refuted = 0;
+        walk.cap = 0;
+        best = full;
+    };
+    take(w.walk, w.walked);
+    w.walking = true;
+    if (w.bounded) {
+        take(w.guidedWalk, w.guided);
+        w.guidedFound = true;
+        w.guidedCap = 0;
+    }
+}
+
 int CountFill(const FillProblem& problem, int limit, long& nodes) {
     State s;
     if (!StartLaidOut(problem, s)) return 0;

@@ -27,6 +27,12 @@ public:
     int Run(long budget, int digits[81], long& nodes);
     // Whether a run has found a completion, so that what is left is to find the least.
     bool Found() const;
+    // How many cells of the order its walks have settled (their digits are the least completion's),
+    // with a completion that agrees with them in `digits`; 0 before a walk has settled any.
+    int Settled(int digits[81]) const;
+    // Takes the first `count` cells of the order as settled with the digits of `digits`, a
+    // completion, where its walks have settled fewer: what another exact search has settled holds.
+    void Settle(int count, const int digits[81]);
 
 private:
     struct Steps;

@@ -275,7 +275,25 @@ bool kelvora::SolveWithBudgets(const Sudoku& s, Sudoku& result, long& nodes, lon
                 const bool found = start == band::Start::kNotTight && turn > 0 && (clauses.Found() || general->Found());
                 return found ? std::max(share / kFoundDivisor, 1L) : share;
             };
-            while ((answer = clauses.Run(clauseTurn(), digits, nodes)) == kOver && (answer = quick()) == kOver) share = Doubled(share);
+            // Between turns, the search whose walk has settled more cells of the fill order hands
+            // them to the other (and to the general search's other walk): each cell's digit is the
+            // least completion's, whichever exact search settled it, so the two walks go on at
+            // the pace of whichever is the quicker at each question, not at the whole board.
+            const auto handOver = [&] {
+                if (start != band::Start::kNotTight || turn <= 0) return;
+                int byClauses[81], byGeneral[81];
+                const int c = clauses.Settled(byClauses), g = general->Settled(byGeneral);
+                const int* most = c >= g ? byClauses : byGeneral;
+                if (std::max(c, g) == 0) return;
+                clauses.Settle(std::max(c, g), most);
+                general->Settle(std::max(c, g), most);
+            };
+            while ((answer = clauses.Run(clauseTurn(), digits, nodes)) == kOver) {
+                handOver();
+                if ((answer = quick()) != kOver) break;
+                handOver();
+                share = Doubled(share);
+            }
         }
     }
     if (answer == 0) return false;
