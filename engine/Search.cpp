@@ -181,7 +181,11 @@ constexpr long kClauseShareGeneral = 512;  // beside the general search
 // were, at 30 and 70 ms. Climbs on it found boards of 0.1 s whose walk the clause search alone is
 // three to four times the quicker at; over the 737 boards kept with theirs (one run each): a
 // sixteenth 50 and 386 ms, a quarter 53 and 546, unchanged 56 and 648, 256 beside the general search
-// and a quarter 49 and 456, 128 and a half 47 and 419.
+// and a quarter 49 and 456, 128 and a half 47 and 419. Once the walks handed each other their
+// settled cells (below), best of three, mean and worst, boards over 0.2 s: 512 and a sixteenth 44 ms,
+// 0.23 s, 5; 64 and a sixteenth 40, 0.30, 7; 128 and a sixteenth 40, 0.31, 8; 256 and a sixteenth
+// 41, 0.25, 8; 128 and a quarter 40, 0.24, 2; 64 and unchanged 41, 0.22, 15; 128 and unchanged 41,
+// 0.27, 20.
 constexpr long kFoundDivisor = 16;
 
 // The fill problem of a board that the band search does not take.
