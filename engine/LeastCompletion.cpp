@@ -601,6 +601,8 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
 
 bool FillLeast::Found() const { return steps_->walking || steps_->guidedFound; }
 
+bool FillLeast::Bounded() const { return steps_->bounded; }
+
 int FillLeast::Settled(int digits[81]) const {
     const Steps& w = *steps_;
     int most = 0;

@@ -27,6 +27,9 @@ public:
     int Run(long budget, int digits[81], long& nodes);
     // Whether a run has found a completion, so that what is left is to find the least.
     bool Found() const;
+    // Whether the board is bounded: units with spare digits and little room to spare, where the
+    // counting bound with shares checks the searches' states.
+    bool Bounded() const;
     // How many cells of the order its walks have settled (their digits are the least completion's),
     // with a completion that agrees with them in `digits`; 0 before a walk has settled any.
     int Settled(int digits[81]) const;

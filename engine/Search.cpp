@@ -172,10 +172,13 @@ constexpr long kBandBudget = kUnbounded;
 constexpr long kGeneralBudget = 64;
 constexpr long kClauseShare = 256;         // beside the band search, where it has a budget
 constexpr long kClauseShareGeneral = 512;  // beside the general search
-// Once either search beside the general search has found a completion, what is left is the least
-// one, which the general search's walk with the bound finds the quicker on the climbed
-// hand-written-flag boards with several completions (alone 40 to 150 ms where the clause search took
-// 120 to 370 and their turns up to 490): the clause search's turns shrink by this much. Over the 617
+// Once either search beside the general search has found a completion on a bounded board, what is
+// left is the least one, which the general search's walk with the bound finds the quicker on the
+// climbed hand-written-flag boards with several completions (alone 40 to 150 ms where the clause
+// search took 120 to 370 and their turns up to 490): the clause search's turns shrink by this much.
+// Not on other boards: on those whose flags were all cleared, with dozens of cells to spare, the
+// clause search answers in a few hundred boards, and shrinking its turns there took them from 0.29
+// to 0.48 ms on average and from 0.75 to 3.2 ms at worst. Over the 617
 // kept flag boards (one run each, eight at a time), mean and worst: unchanged turns 56 and 589 ms,
 // an eighth 45 and 425 ms, a sixteenth 42 and 360 ms; the boards without completion stay as they
 // were, at 30 and 70 ms. Climbs on it found boards of 0.1 s whose walk the clause search alone is
@@ -276,7 +279,8 @@ bool kelvora::SolveWithBudgets(const Sudoku& s, Sudoku& result, long& nodes, lon
             long share = kUnbounded;
             if (turn > 0) share = start == band::Start::kTight ? kClauseShare : kClauseShareGeneral;
             const auto clauseTurn = [&] {
-                const bool found = start == band::Start::kNotTight && turn > 0 && (clauses.Found() || general->Found());
+                const bool found = start == band::Start::kNotTight && turn > 0 && general->Bounded() &&
+                                   (clauses.Found() || general->Found());
                 return found ? std::max(share / kFoundDivisor, 1L) : share;
             };
             // Between turns, the search whose walk has settled more cells of the fill order hands
