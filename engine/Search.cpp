@@ -188,7 +188,9 @@ constexpr long kClauseShareGeneral = 512;  // beside the general search
 // settled cells (below), best of three, mean and worst, boards over 0.2 s: 512 and a sixteenth 44 ms,
 // 0.23 s, 5; 64 and a sixteenth 40, 0.30, 7; 128 and a sixteenth 40, 0.31, 8; 256 and a sixteenth
 // 41, 0.25, 8; 128 and a quarter 40, 0.24, 2; 64 and unchanged 41, 0.22, 15; 128 and unchanged 41,
-// 0.27, 20.
+// 0.27, 20. Climbs on that solver found boards of 0.14 s whose walk the clause search alone is ten
+// times the quicker at; over the 817 boards kept with theirs (best of three), mean, worst and boards
+// over 0.2 s: a sixteenth 45 ms, 0.21 s, 1; a quarter 43, 0.26, 17; unchanged 44, 0.24, 4.
 constexpr long kFoundDivisor = 16;
 
 // The fill problem of a board that the band search does not take.
