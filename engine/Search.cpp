@@ -178,19 +178,10 @@ constexpr long kClauseShareGeneral = 512;  // beside the general search
 // search took 120 to 370 and their turns up to 490): the clause search's turns shrink by this much.
 // Not on other boards: on those whose flags were all cleared, with dozens of cells to spare, the
 // clause search answers in a few hundred boards, and shrinking its turns there took them from 0.29
-// to 0.48 ms on average and from 0.75 to 3.2 ms at worst. Over the 617
-// kept flag boards (one run each, eight at a time), mean and worst: unchanged turns 56 and 589 ms,
-// an eighth 45 and 425 ms, a sixteenth 42 and 360 ms; the boards without completion stay as they
-// were, at 30 and 70 ms. Climbs on it found boards of 0.1 s whose walk the clause search alone is
-// three to four times the quicker at; over the 737 boards kept with theirs (one run each): a
-// sixteenth 50 and 386 ms, a quarter 53 and 546, unchanged 56 and 648, 256 beside the general search
-// and a quarter 49 and 456, 128 and a half 47 and 419. Once the walks handed each other their
-// settled cells (below), best of three, mean and worst, boards over 0.2 s: 512 and a sixteenth 44 ms,
-// 0.23 s, 5; 64 and a sixteenth 40, 0.30, 7; 128 and a sixteenth 40, 0.31, 8; 256 and a sixteenth
-// 41, 0.25, 8; 128 and a quarter 40, 0.24, 2; 64 and unchanged 41, 0.22, 15; 128 and unchanged 41,
-// 0.27, 20. Climbs on that solver found boards of 0.14 s whose walk the clause search alone is ten
-// times the quicker at; over the 817 boards kept with theirs (best of three), mean, worst and boards
-// over 0.2 s: a sixteenth 45 ms, 0.21 s, 1; a quarter 43, 0.26, 17; unchanged 44, 0.24, 4.
+// to 0.48 ms on average and from 0.75 to 3.2 ms at worst. Climbs find boards whose walk the clause
+// search is up to ten times the quicker at (0.14 s in turns), but over the 817 flag boards kept with
+// theirs (best of three), mean, worst and boards over 0.2 s: a sixteenth 45 ms, 0.21 s, 1; a quarter
+// 43, 0.26, 17; unchanged 44, 0.24, 4 (engine/README.md has the figures of the earlier forms).
 constexpr long kFoundDivisor = 16;
 
 // The fill problem of a board that the band search does not take.
@@ -280,9 +271,9 @@ bool kelvora::SolveWithBudgets(const Sudoku& s, Sudoku& result, long& nodes, lon
             ClauseLeast clauses(problem, p.order, p.count);
             long share = kUnbounded;
             if (turn > 0) share = start == band::Start::kTight ? kClauseShare : kClauseShareGeneral;
+            const bool besideGeneral = start == band::Start::kNotTight && turn > 0;
             const auto clauseTurn = [&] {
-                const bool found = start == band::Start::kNotTight && turn > 0 && general->Bounded() &&
-                                   (clauses.Found() || general->Found());
+                const bool found = besideGeneral && general->Bounded() && (clauses.Found() || general->Found());
                 return found ? std::max(share / kFoundDivisor, 1L) : share;
             };
             // Between turns, the search whose walk has settled more cells of the fill order hands
@@ -290,13 +281,13 @@ bool kelvora::SolveWithBudgets(const Sudoku& s, Sudoku& result, long& nodes, lon
             // least completion's, whichever exact search settled it, so the two walks go on at
             // the pace of whichever is the quicker at each question, not at the whole board.
             const auto handOver = [&] {
-                if (start != band::Start::kNotTight || turn <= 0) return;
+                if (!besideGeneral) return;
                 int byClauses[81], byGeneral[81];
-                const int c = clauses.Settled(byClauses), g = general->Settled(byGeneral);
+                const int c = clauses.Settled(byClauses), g = general->Settled(byGeneral), settled = std::max(c, g);
+                if (settled == 0) return;
                 const int* most = c >= g ? byClauses : byGeneral;
-                if (std::max(c, g) == 0) return;
-                clauses.Settle(std::max(c, g), most);
-                general->Settle(std::max(c, g), most);
+                clauses.Settle(settled, most);
+                general->Settle(settled, most);
             };
             while ((answer = clauses.Run(clauseTurn(), digits, nodes)) == kOver) {
                 handOver();
