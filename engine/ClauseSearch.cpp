@@ -678,6 +678,12 @@ int ClauseQuestions::Other(const int* digits, long budget, int out[81], long& no
 
 bool ClauseLeast::Found() const { return steps_->step != Steps::kFirst; }
 
+bool ClauseLeast::Completion(int digits[81]) const {
+    if (steps_->step == Steps::kFirst) return false;
+    for (int k = 0; k < 81; ++k) digits[k] = steps_->best[k];
+    return true;
+}
+
 int ClauseLeast::Settled(int digits[81]) const {
     const Steps& w = *steps_;
     if (w.step != Steps::kWalk) return 0;

@@ -23,6 +23,8 @@ public:
     int Run(long budget, int digits[81], long& nodes);
     // Whether a run has found a completion, so that what is left is to find the least.
     bool Found() const;
+    // The best completion found so far, if any.
+    bool Completion(int digits[81]) const;
     // The cells of the order that its walk has settled, and settling them from another search, as
     // FillLeast's Settled and Settle.
     int Settled(int digits[81]) const;

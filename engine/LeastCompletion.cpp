@@ -645,6 +645,20 @@ void FillLeast::Settle(int count, const int digits[81]) {
     }
 }
 
+// Only the guided walk takes it: the plain walk's completion also stands for the count's second,
+// and giving it one would stop the count that proves a completion the only one. (Over the cleared-
+// flags boards, where only the plain walk runs, taking it there changed nothing measurable.)
+void FillLeast::Take(const int digits[81]) {
+    Steps& w = *steps_;
+    if (!w.begun || !w.bounded || w.guidedFound) return;
+    State full = w.s;
+    for (int k = 0; k < 81; ++k)
+        if (full.cand[k] != 0 && !Assign(full, k, static_cast<Mask>(1u << (digits[k] - 1)))) return;  // not a completion
+    w.guided = full;
+    w.guidedFound = true;
+    w.guidedCap = 0;
+}
+
 int CountFill(const FillProblem& problem, int limit, long& nodes) {
     State s;
     if (!StartLaidOut(problem, s)) return 0;

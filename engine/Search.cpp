@@ -279,12 +279,20 @@ bool kelvora::SolveWithBudgets(const Sudoku& s, Sudoku& result, long& nodes, lon
             // Between turns, the search whose walk has settled more cells of the fill order hands
             // them to the other (and to the general search's other walk): each cell's digit is the
             // least completion's, whichever exact search settled it, so the two walks go on at
-            // the pace of whichever is the quicker at each question, not at the whole board.
+            // the pace of whichever is the quicker at each question, not at the whole board. Before
+            // either has settled a cell, the clause search's completion goes to the general search's
+            // guided walk, which would otherwise look for one of its own: on the worst board of the
+            // last climbs it spent 8,000 boards so, and the board took 22,519 boards in all, 16,134
+            // with the completion handed over. (The other way, the general search's completion to a
+            // clause search that has none, changed the boards of the kept flag boards by 0.1 %.)
             const auto handOver = [&] {
                 if (!besideGeneral) return;
                 int byClauses[81], byGeneral[81];
                 const int c = clauses.Settled(byClauses), g = general->Settled(byGeneral), settled = std::max(c, g);
-                if (settled == 0) return;
+                if (settled == 0) {
+                    if (clauses.Completion(byClauses)) general->Take(byClauses);
+                    return;
+                }
                 const int* most = c >= g ? byClauses : byGeneral;
                 clauses.Settle(settled, most);
                 general->Settle(settled, most);
