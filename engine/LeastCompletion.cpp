@@ -454,7 +454,7 @@ struct FillLeast::Steps {
     long cap = kFirstRound;     // the round's budget for the count; Ordered and Walk get more (see Run)
     int next = 0;               // the turn of the round that is next
     bool tried = false;         // a bounded board's first try without the bound is over
-    bool cut = false;           // the last run was cut short by the caller's budget
+    bool cut = false;           // the last walk's run was cut short by the caller's budget
     bool walking = false;       // the count has found two completions, and `walked` holds one
     bool bounded = false;       // the starting state has spare units and less than kShareSlack room to spare
     State walked;
@@ -474,9 +474,17 @@ FillLeast::~FillLeast() = default;
 // Which search is quick depends on the board: Count settles unique and hopeless boards, Ordered and
 // Walk pick the least of several completions, and each of them can lose itself on a board where
 // another is quick. So all run with a budget, and the budget grows fourfold each round until one of
-// them answers: the time spent stays within a small factor of the quickest one's. A run cut short
-// by the caller's budget is run again at the next call, and Walk goes on where it stopped: starting
-// each call from the first round repeated up to as much as the call did anew.
+// them answers: the time spent stays within a small factor of the quickest one's. A walk's run cut
+// short by the caller's budget is run again at the next call, and the walk goes on where it stopped:
+// starting each call from the first round repeated up to as much as the call did anew. On a bounded
+// board Count and Ordered, which start afresh each time, are not cut: they run to their own budget,
+// and the caller takes what they spend past its own from its next turns. (Cut, each began again at
+// the next call: a board without completion that this search refutes alone in 1,103 boards began
+// its first run of Ordered five times beside the clause search, and took 18,970 boards in all,
+// 0.1 s. On other boards the clause search answers in a few hundred boards, and a first run of the
+// count gone to its end before it took cleared-flags boards from 0.26 to 0.37 ms on average, and
+// from 0.66 to 1.2 ms at worst. Not cutting the walks' runs either cost more than it saved: see
+// engine/README.md.)
 //
 // A bounded board (spare units, and less than kShareSlack cells of room to spare) is where the
 // counting bound with shares refutes what the searches cannot, and the round begins with Ordered
@@ -506,6 +514,8 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
     SharesBound* const shares = w.shares.get();
     // The round's budget times `factor`, short of overflow (a long is 32 bits on Windows).
     auto times = [&](long factor) { return w.cap <= kUnbounded / factor ? w.cap * factor : kUnbounded; };
+    // The budget of a run that starts afresh each time: its own on a bounded board (see above).
+    auto whole = [&](long cap) { return w.bounded ? cap : std::min(cap, left()); };
     if (w.bounded && !w.tried) {
         // A short first try without the bound, which costs as much as tens of boards a state where
         // it is not needed: five climbed boards whose least completion the plain search reaches in
@@ -531,7 +541,7 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
             case Turn::kBounded: {
                 if (!w.bounded) continue;
                 State least;
-                Effort ordered{0, std::min(times(kOrderedShare), left()), w.failed, false, shares, true};
+                Effort ordered{0, whole(times(kOrderedShare)), w.failed, false, shares, true};
                 r = Ordered(s, w.order, w.count, 0, least, ordered);
                 nodes += ordered.nodes;
                 if (r == 1) Digits(least, digits);
@@ -561,7 +571,7 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
                 const bool probing = turn == Turn::kProbing;
                 if (w.walking || (probing && !HasSpareUnit(s))) continue;
                 State best;
-                Effort counting{0, std::min(w.cap, left()), w.failed, probing, shares};
+                Effort counting{0, whole(w.cap), w.failed, probing, shares};
                 const int found = Count(s, 2, &best, counting);
                 nodes += counting.nodes;
                 if (found == 2) {
@@ -575,7 +585,7 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
             }
             case Turn::kOrdered: {
                 State least;
-                Effort ordered{0, std::min(w.cap, left()), w.failed, false, shares};
+                Effort ordered{0, whole(w.cap), w.failed, false, shares};
                 r = Ordered(s, w.order, w.count, 0, least, ordered);
                 nodes += ordered.nodes;
                 if (r == 1) Digits(least, digits);
@@ -592,7 +602,11 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
             }
             if (r != kOver) return r;
             if (left() <= 0) {
-                w.cut = true;  // cut short: run again at the next call, as the same run
+                if (!w.bounded || turn == Turn::kGuided || turn == Turn::kWalk) {
+                    w.cut = true;  // cut short: run again at the next call, as the same run
+                } else if (++w.next == 6) {
+                    w.cap = Grown(w.cap), w.next = 0;  // run whole: the next call starts the next
+                }
                 return kOver;
             }
         }

@@ -22,7 +22,8 @@ public:
     FillLeast(const FillProblem& problem, const int* order, int count);
     ~FillLeast();
     // Goes on where the last run stopped: 1 with the digits (digits[k] for each open cell k), 0 when
-    // there is no completion, kOver once `budget` more boards are visited. `nodes` grows by the
+    // there is no completion, kOver once `budget` more boards are visited, or more where a run that
+    // starts afresh each time goes on to its own end (on bounded boards). `nodes` grows by the
     // boards visited.
     int Run(long budget, int digits[81], long& nodes);
     // Whether a run has found a completion, so that what is left is to find the least.

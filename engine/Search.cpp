@@ -253,10 +253,19 @@ bool kelvora::SolveWithBudgets(const Sudoku& s, Sudoku& result, long& nodes, lon
             general.emplace(problem, p.order, p.count);
         }
         // The quick search and the clause search take turns, each going on where it stopped, each
-        // turn twice as long as its last, until one answers.
+        // turn twice as long as its last, until one answers. The general search may spend more than
+        // its turn (on a bounded board a run that starts afresh each time goes on to its end), and
+        // what it has spent past its turns is taken from its next ones, skipped until they cover it.
+        long credit = 0;
         auto quick = [&] {
             if (start == band::Start::kNotTight) {
-                const int r = general->Run(turn, digits, nodes);
+                credit = credit <= kUnbounded - turn ? credit + turn : kUnbounded;
+                int r = kOver;
+                if (credit > 0) {
+                    const long before = nodes;
+                    r = general->Run(credit, digits, nodes);
+                    credit -= nodes - before;
+                }
                 turn = Doubled(turn);
                 return r;
             }
