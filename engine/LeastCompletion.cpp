@@ -482,8 +482,8 @@ FillLeast::~FillLeast() = default;
 // the next call: a board without completion that this search refutes alone in 1,103 boards began
 // its first run of Ordered five times beside the clause search, and took 18,970 boards in all,
 // 0.1 s. On other boards the clause search answers in a few hundred boards, and a first run of the
-// count gone to its end before it took cleared-flags boards from 0.26 to 0.37 ms on average, and
-// from 0.66 to 1.2 ms at worst. Not cutting the walks' runs either cost more than it saved: see
+// count gone to its end before it took cleared-flags boards from 0.28 to 0.35 ms on average, and
+// from 0.71 to 1.1 ms at worst. Not cutting the walks' runs either cost more than it saved: see
 // engine/README.md.)
 //
 // A bounded board (spare units, and less than kShareSlack cells of room to spare) is where the

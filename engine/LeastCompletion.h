@@ -37,7 +37,8 @@ public:
     // Takes the first `count` cells of the order as settled with the digits of `digits`, a
     // completion, where its walks have settled fewer: what another exact search has settled holds.
     void Settle(int count, const int digits[81]);
-    // Takes `digits`, a completion found by another search, as its walk's first, where it has none.
+    // Takes `digits`, a completion found by another search, as the first of its guided walk (a
+    // bounded board's), where that walk has none.
     void Take(const int digits[81]);
 
 private:

@@ -179,10 +179,12 @@ constexpr long kClauseShareGeneral = 512;  // beside the general search
 // Not on other boards: on those whose flags were all cleared, with dozens of cells to spare, the
 // clause search answers in a few hundred boards, and shrinking its turns there took them from 0.29
 // to 0.48 ms on average and from 0.75 to 3.2 ms at worst. Climbs find boards whose walk the clause
-// search is up to ten times the quicker at (0.14 s in turns), but over the 817 flag boards kept with
-// theirs (best of three), mean, worst and boards over 0.2 s: a sixteenth 45 ms, 0.21 s, 1; a quarter
-// 43, 0.26, 17; unchanged 44, 0.24, 4 (engine/README.md has the figures of the earlier forms).
-constexpr long kFoundDivisor = 16;
+// search is up to ten times the quicker at, and each climb the weakness of the divisor it climbs
+// against. Over the 1,137 flag boards kept with theirs (best of three), mean, worst and boards over
+// 0.1 s: an eighth 46 ms, 0.30 s, 100; a sixteenth 46 ms, 0.33 s, 117; a quarter 44 ms, 0.36 s, 91;
+// and the climbs against an eighth found boards of 0.1 s at most, those against a sixteenth 0.28 s
+// (engine/README.md has the figures of the earlier forms).
+constexpr long kFoundDivisor = 8;
 
 // The fill problem of a board that the band search does not take.
 void General(const Sudoku& s, const Prepared& p, FillProblem& problem) {
