@@ -514,8 +514,6 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
     SharesBound* const shares = w.shares.get();
     // The round's budget times `factor`, short of overflow (a long is 32 bits on Windows).
     auto times = [&](long factor) { return w.cap <= kUnbounded / factor ? w.cap * factor : kUnbounded; };
-    // The budget of a run that starts afresh each time: its own on a bounded board (see above).
-    auto whole = [&](long cap) { return w.bounded ? cap : std::min(cap, left()); };
     if (w.bounded && !w.tried) {
         // A short first try without the bound, which costs as much as tens of boards a state where
         // it is not needed: five climbed boards whose least completion the plain search reaches in
@@ -534,6 +532,10 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
             if (left() <= 0) return kOver;
             int r = kOver;
             const Turn turn = kRound[w.next];
+            // On a bounded board a run that starts afresh each time goes to its own end (see above);
+            // the walks', and every run on other boards, end with the caller's budget.
+            const bool whole = w.bounded && turn != Turn::kGuided && turn != Turn::kWalk;
+            auto within = [&](long cap) { return whole ? cap : std::min(cap, left()); };
             shares->above = s.pending - kShareDepth;
             if (!w.cut) shares->NextRun();
             w.cut = false;
@@ -541,7 +543,7 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
             case Turn::kBounded: {
                 if (!w.bounded) continue;
                 State least;
-                Effort ordered{0, whole(times(kOrderedShare)), w.failed, false, shares, true};
+                Effort ordered{0, within(times(kOrderedShare)), w.failed, false, shares, true};
                 r = Ordered(s, w.order, w.count, 0, least, ordered);
                 nodes += ordered.nodes;
                 if (r == 1) Digits(least, digits);
@@ -549,7 +551,7 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
             }
             case Turn::kGuided: {
                 if (!w.bounded) continue;
-                Effort guided{0, std::min(times(kOrderedShare), left()), w.failed, false, shares, true};
+                Effort guided{0, within(times(kOrderedShare)), w.failed, false, shares, true};
                 if (!w.guidedFound) {
                     r = Completes(s, w.guided, guided, w.guidedCap);
                     if (r == 1) {
@@ -571,7 +573,7 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
                 const bool probing = turn == Turn::kProbing;
                 if (w.walking || (probing && !HasSpareUnit(s))) continue;
                 State best;
-                Effort counting{0, whole(w.cap), w.failed, probing, shares};
+                Effort counting{0, within(w.cap), w.failed, probing, shares};
                 const int found = Count(s, 2, &best, counting);
                 nodes += counting.nodes;
                 if (found == 2) {
@@ -585,7 +587,7 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
             }
             case Turn::kOrdered: {
                 State least;
-                Effort ordered{0, whole(w.cap), w.failed, false, shares};
+                Effort ordered{0, within(w.cap), w.failed, false, shares};
                 r = Ordered(s, w.order, w.count, 0, least, ordered);
                 nodes += ordered.nodes;
                 if (r == 1) Digits(least, digits);
@@ -593,7 +595,7 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
             }
             case Turn::kWalk: {
                 if (!w.walking) continue;
-                Effort steps{0, std::min(times(kWalkShare), left()), w.failed, false, shares};
+                Effort steps{0, within(times(kWalkShare)), w.failed, false, shares};
                 r = Walk(w.walk, s, w.order, w.count, w.walked, steps);
                 nodes += steps.nodes;
                 if (r == 1) Digits(w.walked, digits);
@@ -602,7 +604,7 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
             }
             if (r != kOver) return r;
             if (left() <= 0) {
-                if (!w.bounded || turn == Turn::kGuided || turn == Turn::kWalk) {
+                if (!whole) {
                     w.cut = true;  // cut short: run again at the next call, as the same run
                 } else if (++w.next == 6) {
                     w.cap = Grown(w.cap), w.next = 0;  // run whole: the next call starts the next
@@ -628,14 +630,23 @@ int FillLeast::Settled(int digits[81]) const {
     return most;
 }
 
+namespace {
+// `start` with its pending cells given `digits`; false where they are not a completion of it.
+bool Completed(const State& start, const int digits[81], State& full) {
+    full = start;
+    for (int k = 0; k < 81; ++k)
+        if (full.cand[k] != 0 && !Assign(full, k, static_cast<Mask>(1u << (digits[k] - 1)))) return false;
+    return true;
+}
+}  // namespace
+
 // Each walk that has settled fewer cells takes them, with the completion as its best, and asks its
 // next question afresh; a walk not yet begun begins so.
 void FillLeast::Settle(int count, const int digits[81]) {
     Steps& w = *steps_;
     if (!w.begun || (w.walk.i >= count && (!w.bounded || w.guidedWalk.i >= count))) return;
-    State full = w.s;
-    for (int k = 0; k < 81; ++k)
-        if (full.cand[k] != 0 && !Assign(full, k, static_cast<Mask>(1u << (digits[k] - 1)))) return;  // not a completion
+    State full;
+    if (!Completed(w.s, digits, full)) return;
     auto take = [&](WalkState& walk, State& best) {
         if (!walk.begun) {
             walk.s = w.s;
@@ -665,9 +676,8 @@ void FillLeast::Settle(int count, const int digits[81]) {
 void FillLeast::Take(const int digits[81]) {
     Steps& w = *steps_;
     if (!w.begun || !w.bounded || w.guidedFound) return;
-    State full = w.s;
-    for (int k = 0; k < 81; ++k)
-        if (full.cand[k] != 0 && !Assign(full, k, static_cast<Mask>(1u << (digits[k] - 1)))) return;  // not a completion
+    State full;
+    if (!Completed(w.s, digits, full)) return;
     w.guided = full;
     w.guidedFound = true;
     w.guidedCap = 0;
