@@ -10,23 +10,14 @@
 namespace kelvora::band {
 namespace {
 
-// BitMatching::Unmatchable for one unit's matching of its n cells (the left vertices, with digits
-// adj), its closure of the chains of alternatives taken eight digits at a time with SSE2 where the
-// CPU has it: the scalar closure, 81 steps a unit, was two fifths of the matching's time and a tenth
-// of the whole search's on the climbed boards. The same sets either way.
-void Unmatchable(const BitMatching& match, const unsigned adj[9], int n, unsigned out[9]) {
+// BitMatching::Unmatchable for one unit's matching of its n cells, its closure of the chains of
+// alternatives taken eight digits at a time with SSE2 where the CPU has it: the scalar closure, 81
+// steps a unit, was two fifths of the matching's time and a tenth of the whole search's on the
+// climbed boards. The same sets either way.
+void Unmatchable(const BitMatching& match, int n, unsigned out[9]) {
 #if defined(KELVORA_BAND_SSE2)
-    unsigned next[9], free = 0, own[9] = {};  // as in BitMatching::Unmatchable
-    for (int r = 0; r < 9; ++r) {
-        const int l = match.LeftOf(r);
-        if (l < 0) {
-            free |= 1u << r;
-            next[r] = 0;
-        } else {
-            own[l] = 1u << r;
-            next[r] = adj[l] & ~(1u << r);
-        }
-    }
+    BitMatching::Chains c = match.Start();
+    unsigned* next = c.next;
     // Digits 0-7 in the 16-bit lanes of one register, digit 8 beside it; step k adds next[k] to every
     // next[r] that holds k, next[k] as it stands before the step (the step leaves it as it is).
     __m128i v = _mm_setr_epi16(static_cast<short>(next[0]), static_cast<short>(next[1]), static_cast<short>(next[2]),
@@ -57,16 +48,8 @@ void Unmatchable(const BitMatching& match, const unsigned adj[9], int n, unsigne
     next[6] = static_cast<unsigned>(_mm_extract_epi16(v, 6));
     next[7] = static_cast<unsigned>(_mm_extract_epi16(v, 7));
     next[8] = last;
-    for (int l = 0; l < n; ++l) {
-        out[l] = 0;
-        const unsigned ends = free | own[l];
-        for (unsigned m = adj[l] & ~own[l] & ~free; m != 0; m &= m - 1) {
-            const int r = std::countr_zero(m);
-            if (!(next[r] & ends)) out[l] |= 1u << r;
-        }
-    }
+    match.Unreachable(c, n, out);
 #else
-    (void)adj;
     match.Unmatchable(n, out);
 #endif
 }
@@ -99,7 +82,7 @@ int MatchUnits(Board& s, bool narrow) {
             if (!match.Add(i)) return -1;
         if (n == 1 || !narrow) continue;
         unsigned unmatchable[9];
-        Unmatchable(match, adj, n, unmatchable);
+        Unmatchable(match, n, unmatchable);
         for (int i = 0; i < n; ++i) {
             for (unsigned m = unmatchable[i]; m != 0; m &= m - 1) {
                 const int d = std::countr_zero(m);

@@ -26,32 +26,49 @@ public:
     }
     // The left vertex matched to right vertex r, or -1.
     int LeftOf(int r) const { return leftOf_[r]; }
-    // Once left vertices 0..n-1 are all matched: out[l] gets the right vertices that l meets in no matching
-    // of them all. Right vertex r stays possible for l only where the vertex that holds r can move along a
-    // chain of alternatives to a free right vertex or to l's own.
-    void Unmatchable(int n, unsigned out[9]) const {
-        unsigned next[9], free = 0, own[9] = {};  // next[r]: what r's holder could take instead, transitively
+    // The chains of alternatives of the present matching: next[r], what the vertex that holds right
+    // vertex r could take instead (one step; transitively once closed), the free right vertices, and
+    // each left vertex's own.
+    struct Chains {
+        unsigned next[9], free = 0, own[9] = {};
+    };
+    Chains Start() const {
+        Chains c;
         for (int r = 0; r < 9; ++r) {
             const int l = leftOf_[r];
             if (l < 0) {
-                free |= 1u << r;
-                next[r] = 0;
+                c.free |= 1u << r;
+                c.next[r] = 0;
             } else {
-                own[l] = 1u << r;
-                next[r] = adj_[l] & ~(1u << r);
+                c.own[l] = 1u << r;
+                c.next[r] = adj_[l] & ~(1u << r);
             }
         }
+        return c;
+    }
+    // Step k adds next[k] to every next[r] that holds k.
+    static void Close(Chains& c) {
         for (int k = 0; k < 9; ++k)
             for (int r = 0; r < 9; ++r)
-                if (next[r] >> k & 1) next[r] |= next[k];
+                if (c.next[r] >> k & 1) c.next[r] |= c.next[k];
+    }
+    // With `c` closed and left vertices 0..n-1 all matched: out[l] gets the right vertices that l meets
+    // in no matching of them all. Right vertex r stays possible for l only where the vertex that holds
+    // r can move along a chain of alternatives to a free right vertex or to l's own.
+    void Unreachable(const Chains& c, int n, unsigned out[9]) const {
         for (int l = 0; l < n; ++l) {
             out[l] = 0;
-            const unsigned ends = free | own[l];
-            for (unsigned m = adj_[l] & ~own[l] & ~free; m != 0; m &= m - 1) {
+            const unsigned ends = c.free | c.own[l];
+            for (unsigned m = adj_[l] & ~c.own[l] & ~c.free; m != 0; m &= m - 1) {
                 const int r = std::countr_zero(m);
-                if (!(next[r] & ends)) out[l] |= 1u << r;
+                if (!(c.next[r] & ends)) out[l] |= 1u << r;
             }
         }
+    }
+    void Unmatchable(int n, unsigned out[9]) const {
+        Chains c = Start();
+        Close(c);
+        Unreachable(c, n, out);
     }
 
 private:
