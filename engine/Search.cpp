@@ -183,7 +183,11 @@ constexpr long kClauseShareGeneral = 512;  // beside the general search
 // against. Over the 1,137 flag boards kept with theirs (best of three), mean, worst and boards over
 // 0.1 s: an eighth 46 ms, 0.30 s, 100; a sixteenth 46 ms, 0.33 s, 117; a quarter 44 ms, 0.36 s, 91;
 // and the climbs against an eighth found boards of 0.1 s at most, those against a sixteenth 0.28 s
-// (engine/README.md has the figures of the earlier forms).
+// (engine/README.md has the figures of the earlier forms). Whole turns, no divisor, tried again on a
+// form of the solver whose counts narrowed their states by the bound's weights: over those boards the
+// same mean, 0.23 s at worst in place of 0.26 and 3 boards over 0.2 s in place of 13, but four climbs
+// against it found boards that it takes 75 ms over on average and an eighth 31 ms, where four
+// against an eighth found boards that both take about 50 ms over.
 constexpr long kFoundDivisor = 8;
 
 // The fill problem of a board that the band search does not take.
