@@ -352,8 +352,19 @@ bool ProbeShares(State& t, Effort& effort) {
 }
 
 // Whether `t` has a completion (1, into `best`) or not (0), asked in runs from `cap` on (0: from the
-// first).
-int Completes(const State& t, State& best, Effort& effort, long& cap) {
+// first). Where the bound is asked at every state and `own` is given, the runs that probe ask a bound
+// made from `t` itself at the first of them, kept there for the question's later runs (made afresh
+// once `cap` is 0: a programme made from another state would lack the shares of digits that state
+// had lost, and refute completions). The shares' optimum that probing starts from decides how soon
+// it refutes: on the worst board of the last climbs (`700900660030...`) the guided walk's first
+// question (there is no completion) went unanswered for 6,998 boards asking the board's bound,
+// where asked alone with a bound of its own it took 500; the board took 23,432 boards in place of
+// 49,190, 95 ms in place of 0.28 s. Over 1,297 kept flag boards the time fell by 3 % (mean 41.0 →
+// 39.7 ms), boards visited by 4 %, and boards over 0.2 s went from 13 to 2. A question's first
+// runs, most of which end within a few dozen boards, keep the board's bound, which costs nothing to
+// make, and so does the search for the guided walk's first completion, whose state is the board's.
+int Completes(const State& t, State& best, Effort& effort, long& cap, std::unique_ptr<SharesBound>* own = nullptr) {
+    if (own && cap == 0) own->reset();
     if (!HasSpareUnit(t)) return effort.everyState ? CountGuided(t, 1, &best, effort) : Count(t, 1, &best, effort);
     if (effort.shares) effort.shares->above = t.pending - kShareDepth;
     for (cap = cap == 0 ? kFirstQuestion : Grown(cap);; cap = Grown(cap)) {
@@ -362,6 +373,10 @@ int Completes(const State& t, State& best, Effort& effort, long& cap) {
         Effort run{effort.nodes, std::min(effort.nodes + cap, effort.cap), effort.failed, false, effort.shares, effort.everyState};
         int r;
         if (effort.everyState && cap >= kProbeFrom) {
+            if (own) {
+                if (!*own) *own = std::make_unique<SharesBound>(t);
+                run.shares = own->get();
+            }
             State probed = t;
             r = ProbeShares(probed, run) ? CountGuided(probed, 1, &best, run) : 0;
         } else {
@@ -385,6 +400,7 @@ struct WalkState {
     Mask refuted = 0;  // digits of that cell under which no completion remains
     long cap = 0;      // the run the question being asked is at; 0 before it is asked
     bool begun = false;
+    std::unique_ptr<SharesBound> own;  // the question's own bound, once it probes (see Completes)
 };
 
 int Walk(WalkState& w, const State& start, const int* order, int count, State& best, Effort& effort) {
@@ -400,7 +416,7 @@ int Walk(WalkState& w, const State& start, const int* order, int count, State& b
         for (Mask m = s.cand[k] & static_cast<Mask>(mine - 1) & static_cast<Mask>(~w.refuted); m != 0; m &= m - 1) {
             State t = s;
             if (Assign(t, k, Lowest(m))) {
-                const int r = Completes(t, best, effort, w.cap);
+                const int r = Completes(t, best, effort, w.cap, &w.own);
                 if (r == kOver) return kOver;
                 w.cap = 0;
                 if (r == 1) break;
