@@ -363,6 +363,8 @@ bool ProbeShares(State& t, Effort& effort) {
 // 39.7 ms), boards visited by 4 %, and boards over 0.2 s went from 13 to 2. A question's first
 // runs, most of which end within a few dozen boards, keep the board's bound, which costs nothing to
 // make, and so does the search for the guided walk's first completion, whose state is the board's.
+// (Made from the question's run of 64 boards on, not 256, the kept boards took 2 % more boards;
+// from 1,024 on, 1 % fewer, in the same time.)
 int Completes(const State& t, State& best, Effort& effort, long& cap, std::unique_ptr<SharesBound>* own = nullptr) {
     if (own && cap == 0) own->reset();
     if (!HasSpareUnit(t)) return effort.everyState ? CountGuided(t, 1, &best, effort) : Count(t, 1, &best, effort);
