@@ -411,7 +411,12 @@ int Walk(WalkState& w, const State& start, const int* order, int count, State& b
         s = start;
         w.begun = true;
     }
-    for (; w.i < count && s.pending > 0; ++w.i, w.refuted = 0) {
+    // Each cell's questions start afresh, with runs from the first and no bound of their own, even
+    // where the last question was not answered but made moot: a run cut short by its budget may
+    // already have put a completion with the digit it asked about into `best`, and then the walk
+    // moves on without asking again. (Kept, the run and the bound of the last question described its
+    // state, not the next one's.)
+    for (; w.i < count && s.pending > 0; ++w.i, w.refuted = 0, w.cap = 0) {
         const int k = order[w.i];
         if (s.cand[k] == 0) continue;
         const Mask mine = static_cast<Mask>(1u << (best.digit[k] - 1));
