@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/DigitLayouts.h"
 #include "engine/FillState.h"
 
 namespace kelvora::fill {
@@ -21,63 +22,27 @@ struct BandWays {
     std::uint8_t at[512];         // by column set in use: where it is listed
 };
 
-struct Digit {
-    unsigned places[9];                 // per row, the columns where the digit may go
-    unsigned rows = 0, cols = 0, boxes = 0;  // units that must take it: tight units lacking it
-};
-
-inline unsigned RowPlaces(const State& s, int d, int r) {
-    const int start = r * 9;
-    const std::uint64_t lo = s.where[d][0], hi = s.where[d][1];
-    const std::uint64_t bits = start >= 64 ? hi >> (start - 64) : (lo >> start) | (start > 55 ? hi << (64 - start) : 0);
-    return static_cast<unsigned>(bits & 0x1FF);
-}
-
 // The stacks a band's column set uses: within a band, the boxes the digit fills.
 constexpr unsigned Stacks(unsigned cols) { return (cols & 7 ? 1u : 0u) | (cols & 070 ? 2u : 0u) | (cols & 0700 ? 4u : 0u); }
 
-// By a row's choice (a column 0-8, or 9 for no cell): its stack as a bit, and its column as a bit.
-constexpr std::uint8_t kStackOf[10] = {1, 1, 1, 2, 2, 2, 4, 4, 4, 0};
-constexpr std::uint16_t kColumnOf[10] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 0};
-// By a set of stacks: their columns.
-constexpr std::uint16_t kStackColumns[8] = {0, 07, 070, 077, 0700, 0707, 0770, 0777};
-
-// Every placement of the digit in band b, as three loops over the rows' choices (a stack used
-// leaves its columns to no later row; choice 9, no cell, where the row may go without the digit):
-// its column set, its cells (bits row * 9 + column of the band) and their number. This runs at
-// every board that lays digits out: as a recursion over the rows, run again to narrow the places,
-// it cost the general search a fifth more instructions on a climbed hand-written-flag board.
+// Every placement of the digit in band b: its column set, its cells (bits row * 9 + column of the
+// band) and their number. This runs at every board that lays digits out: as a recursion over the
+// rows, run again to narrow the places, it cost the general search a fifth more instructions on a
+// climbed hand-written-flag board.
 void Collect(const Digit& g, int b, BandWays& w) {
-    unsigned options[3];
-    for (int i = 0; i < 3; ++i) {
-        const int r = 3 * b + i;
-        options[i] = g.places[r] | (g.rows >> r & 1 ? 0 : 1u << 9);
-    }
-    const unsigned needed = g.boxes >> (3 * b) & 7;
     std::memset(w.most, -1, sizeof w.most);
     w.n = 0;
-    for (unsigned m0 = options[0]; m0 != 0; m0 &= m0 - 1) {
-        const int i0 = std::countr_zero(m0);
-        const unsigned s0 = kStackOf[i0];
-        for (unsigned m1 = options[1] & ~kStackColumns[s0]; m1 != 0; m1 &= m1 - 1) {
-            const int i1 = std::countr_zero(m1);
-            const unsigned s1 = s0 | kStackOf[i1];
-            for (unsigned m2 = options[2] & ~kStackColumns[s1]; m2 != 0; m2 &= m2 - 1) {
-                const int i2 = std::countr_zero(m2);
-                if (((s1 | kStackOf[i2]) & needed) != needed) continue;
-                const unsigned cols = kColumnOf[i0] | kColumnOf[i1] | kColumnOf[i2];
-                const int count = (i0 < 9) + (i1 < 9) + (i2 < 9);
-                if (w.most[cols] < 0) {
-                    w.at[cols] = static_cast<std::uint8_t>(w.n);
-                    w.cols[w.n] = static_cast<std::uint16_t>(cols);
-                    for (std::uint32_t& cells : w.cells[w.n]) cells = 0;
-                    ++w.n;
-                }
-                if (w.most[cols] < count) w.most[cols] = static_cast<std::int8_t>(count);
-                w.cells[w.at[cols]][count] |= kColumnOf[i0] | std::uint32_t{kColumnOf[i1]} << 9 | std::uint32_t{kColumnOf[i2]} << 18;
-            }
+    ForEachPlacement(g, b, [&](int i0, int i1, int i2, unsigned cols) {
+        const int count = (i0 < 9) + (i1 < 9) + (i2 < 9);
+        if (w.most[cols] < 0) {
+            w.at[cols] = static_cast<std::uint8_t>(w.n);
+            w.cols[w.n] = static_cast<std::uint16_t>(cols);
+            for (std::uint32_t& cells : w.cells[w.n]) cells = 0;
+            ++w.n;
         }
-    }
+        if (w.most[cols] < count) w.most[cols] = static_cast<std::int8_t>(count);
+        w.cells[w.at[cols]][count] |= kColumnOf[i0] | std::uint32_t{kColumnOf[i1]} << 9 | std::uint32_t{kColumnOf[i2]} << 18;
+    });
 }
 
 inline void Raise(std::int8_t& slot, int value) {
@@ -264,14 +229,7 @@ bool NarrowByPatterns(State& s) {
     std::int8_t others[9][3][512];
     int most[9], total = 0;
     for (int d = 0; d < 9; ++d) {
-        const Mask bit = static_cast<Mask>(1u << d);
-        Digit& g = digits[d];
-        for (int r = 0; r < 9; ++r) g.places[r] = RowPlaces(s, d, r);
-        for (int i = 0; i < 9; ++i) {
-            if (Tight(s, i) && (s.avail[i] & bit)) g.rows |= 1u << i;
-            if (Tight(s, 9 + i) && (s.avail[9 + i] & bit)) g.cols |= 1u << i;
-            if (Tight(s, 18 + i) && (s.avail[18 + i] & bit)) g.boxes |= 1u << i;
-        }
+        const Digit& g = digits[d] = DigitIn(s, d);
         for (int b = 0; b < 3; ++b) Collect(g, b, ways[d][b]);
         if (!Around(g, ways[d], others[d], most[d])) return false;
         total += most[d];

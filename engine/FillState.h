@@ -123,6 +123,22 @@ struct SharesGuide {
     std::uint8_t whole[81];    // with a cell of -1: each pending cell's digit 1..9
 };
 
+// The layout bound (LayoutBound.cpp): each digit takes one of its layouts whole (one cell a row,
+// column and box, every tight unit lacking it served), the layouts filling each pending cell once.
+// Shares of whole layouts may fail to fill the cells where the counting bound's shares of single
+// placements fill them. False when that proves the state has no completion; `work` grows by the
+// arithmetic it took.
+bool LayoutsCover(const State& s, std::int64_t& work);
+
+// Each pending cell's digits tried under the layout bound's weights, those that leave a state it
+// refutes taken away, until none goes; false when `s` has no completion. `tried` grows by the digits
+// tried.
+bool NarrowByLayouts(State& s, std::int64_t& work, long& tried);
+
+// The heaviest layout of digit d (0-based) under whole weights per cell, into `best`; false when no
+// layout serves the tight units that lack the digit. The layout bound's proofs rest on it.
+bool HeaviestLayout(const State& s, int d, const std::int64_t weight[81], std::int64_t& best);
+
 // Weights of a proof are whole multiples of 1 / kShareUnit: the programme's duals are fractions with
 // small denominators (halves and thirds on every board seen), and every one up to 16 divides this.
 inline constexpr std::int64_t kShareUnit = 720720;

@@ -376,7 +376,18 @@ int Completes(const State& t, State& best, Effort& effort, long& cap, std::uniqu
         int r;
         if (effort.everyState && cap >= kProbeFrom) {
             if (own) {
-                if (!*own) *own = std::make_unique<SharesBound>(t);
+                if (!*own) {
+                    // A question that runs this long is first put to the layout bound, which the
+                    // counting bound's shares cannot match on some: the worst board of the climbs
+                    // before (`700900660030...`) took 18,253 boards, most of them on its walks' first
+                    // question, which the layouts refute at once; 6,214 now.
+                    std::int64_t work = 0;
+                    const bool covered = LayoutsCover(t, work);
+                    effort.nodes += static_cast<long>(work / kShareWorkPerBoard);
+                    if (!covered) return 0;
+                    run.nodes = effort.nodes;
+                    *own = std::make_unique<SharesBound>(t);
+                }
                 run.shares = own->get();
             }
             State probed = t;
@@ -549,6 +560,19 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
         if (r != kOver) return r;
         if (plain.cap < kPlainFirst) return kOver;  // cut short by the caller: tried again
         w.tried = true;
+        // Then the starting state is narrowed by the layout bound: the counting bound's shares of
+        // single placements fill the cells on most of the climbed flag boards' states that have no
+        // completion, where shares of whole layouts of each digit do not, and each digit tried under
+        // the layouts' weights goes where they refute what its placement leaves. On the last climbs'
+        // worst board (`401001000000...`, no completion) the searches took 39,008 boards, 0.15 s,
+        // and now 1,664, 13 ms. Over the 1,377 kept flag boards the mean went from 40 to 35 ms and
+        // the boards visited fell by an eighth. (Narrowed so, each guided question's state too took
+        // as long on the kept boards, mean 36 ms: the narrowing costs up to 1,500 trials a state.)
+        std::int64_t work = 0;
+        long tried = 0;
+        const bool covered = NarrowByLayouts(s, work, tried);
+        nodes += tried + static_cast<long>(work / kShareWorkPerBoard);
+        if (!covered) return 0;
     }
     for (;; w.cap = Grown(w.cap), w.next = 0) {
         for (; w.next < 6; ++w.next) {

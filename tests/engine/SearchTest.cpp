@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,6 +137,104 @@ TEST(Search, TheBoundRefusesWeightsItCannotAddUp) {
         {kInf, -1},              {std::numeric_limits<double>::quiet_NaN(), -1},
     };
     for (const auto& c : cases) EXPECT_EQ(WholeWeight(c.weight), c.whole) << c.weight;
+}
+
+// Each digit's layouts at most one cell a row, column and box, and one in every tight unit that
+// lacks it; the heaviest, found band by band, must be the heaviest of all: a lighter one would let
+// the layout bound refute states that have completions. Checked against every layout, listed row by
+// row, under weights of both signs, on random states whose units have spare digits.
+TEST(Search, TheHeaviestLayoutIsTheHeaviestOfAll) {
+    using namespace kelvora::fill;
+    std::mt19937 rng(4242);
+    int states = 0, withMusts = 0;
+    for (int trial = 0; trial < 400 && states < 120; ++trial) {
+        kelvora::FillProblem problem{};
+        for (int k = 0; k < 81; ++k) {
+            problem.open[k] = rng() % 5 != 0;
+            for (int d = 0; d < 9; ++d)
+                if (problem.open[k] && rng() % 3 != 0) problem.allowed[k] |= static_cast<std::uint16_t>(1u << d);
+        }
+        State s;
+        if (!Start(problem, s) || s.pending == 0) continue;
+        ++states;
+        for (int d = 0; d < 9; ++d) {
+            std::int64_t weight[81];
+            for (std::int64_t& w : weight) w = static_cast<std::int64_t>(rng() % 2001) - 1000;
+            unsigned musts[3] = {0, 0, 0};  // rows, columns, boxes
+            for (int u = 0; u < 27; ++u)
+                if (Tight(s, u) && (s.avail[u] >> d & 1)) musts[u / 9] |= 1u << (u % 9);
+            withMusts += (musts[0] | musts[1] | musts[2]) != 0;
+            bool any = false;
+            std::int64_t most = 0;
+            auto lay = [&](auto&& self, int r, unsigned rows, unsigned cols, unsigned boxes, std::int64_t sum) -> void {
+                if (r == 9) {
+                    if ((rows & musts[0]) == musts[0] && (cols & musts[1]) == musts[1] && (boxes & musts[2]) == musts[2] &&
+                        (!any || sum > most))
+                        any = true, most = sum;
+                    return;
+                }
+                self(self, r + 1, rows, cols, boxes, sum);
+                for (int c = 0; c < 9; ++c) {
+                    const int k = r * 9 + c, box = (r / 3) * 3 + c / 3;
+                    if ((s.cand[k] >> d & 1) && !(cols >> c & 1) && !(boxes >> box & 1))
+                        self(self, r + 1, rows | 1u << r, cols | 1u << c, boxes | 1u << box, sum + weight[k]);
+                }
+            };
+            lay(lay, 0, 0, 0, 0, 0);
+            std::int64_t best = 0;
+            ASSERT_EQ(HeaviestLayout(s, d, weight, best), any) << "trial " << trial << " digit " << d;
+            if (any) { EXPECT_EQ(best, most) << "trial " << trial << " digit " << d; }
+        }
+    }
+    EXPECT_GE(states, 100);
+    EXPECT_GE(withMusts, 50);  // the musts are exercised, not only free layouts
+}
+
+// Narrowing by the layout bound takes away only digits that no completion has: checked against the
+// count of completions with the digit forced, on boards cut from a solved grid whose open cells may
+// take a few wrong digits besides their own (as hand-written flags allow), where it takes some away.
+// (The boards it refutes whole are among the solver's effort cases.)
+TEST(Search, NarrowingByLayoutsKeepsEveryCompletion) {
+    using namespace kelvora::fill;
+    std::mt19937 rng(77);
+    int taken = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        kelvora::FillProblem problem{};
+        for (int k = 0; k < 81; ++k) {
+            problem.open[k] = rng() % 5 != 0;
+            if (!problem.open[k]) continue;
+            problem.allowed[k] = static_cast<std::uint16_t>(1u << (kEmptySolved[k] - '1'));
+            for (int d = 0; d < 9; ++d)
+                if (rng() % 4 == 0) problem.allowed[k] |= static_cast<std::uint16_t>(1u << d);
+        }
+        if (trial % 2 == 0)  // and some whose completions lost the grid's digits here and there
+            for (int i = 0; i < 4; ++i) problem.allowed[rng() % 81] &= static_cast<std::uint16_t>(~(1u << (rng() % 9)));
+        State start;
+        if (!Start(problem, start) || start.pending == 0) continue;
+        State narrowed = start;
+        std::int64_t work = 0;
+        long tried = 0;
+        const bool any = NarrowByLayouts(narrowed, work, tried);
+        long nodes = 0;
+        if (!any) {
+            EXPECT_EQ(kelvora::CountFill(problem, 1, nodes), 0) << "trial " << trial;
+            continue;
+        }
+        for (int k = 0; k < 81; ++k)
+            for (int d = 0; d < 9; ++d) {
+                const bool gone = (start.cand[k] >> d & 1) && !(narrowed.cand[k] >> d & 1) && narrowed.digit[k] != d + 1;
+                if (!gone) continue;
+                ++taken;
+                kelvora::FillProblem forced = problem;
+                for (int c = 0; c < 81; ++c) {
+                    forced.open[c] = start.cand[c] != 0;
+                    forced.allowed[c] = start.cand[c];
+                }
+                forced.allowed[k] = static_cast<std::uint16_t>(1u << d);
+                EXPECT_EQ(kelvora::CountFill(forced, 1, nodes), 0) << "trial " << trial << " cell " << k << " digit " << d + 1;
+            }
+    }
+    EXPECT_GE(taken, 20);  // the narrowing is exercised
 }
 
 struct Golden {
