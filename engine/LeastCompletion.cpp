@@ -730,6 +730,14 @@ void FillLeast::Take(const int digits[81]) {
     w.guidedCap = 0;
 }
 
+void FillLeast::Narrow(FillProblem& problem) const {
+    const Steps& w = *steps_;
+    if (!w.begun) return;
+    for (int k = 0; k < 81; ++k)
+        if (problem.open[k])
+            problem.allowed[k] = w.s.cand[k] != 0 ? w.s.cand[k] : static_cast<std::uint16_t>(1u << (w.s.digit[k] - 1));
+}
+
 int CountFill(const FillProblem& problem, int limit, long& nodes) {
     State s;
     if (!StartLaidOut(problem, s)) return 0;

@@ -40,6 +40,9 @@ public:
     // Takes `digits`, a completion found by another search, as the first of its guided walk (a
     // bounded board's), where that walk has none.
     void Take(const int digits[81]);
+    // Narrows `problem` (the one it was made from) to what its starting state has left each open
+    // cell, once a run has begun: the same completions, fewer digits to try.
+    void Narrow(FillProblem& problem) const;
 
 private:
     struct Steps;

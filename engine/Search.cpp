@@ -283,6 +283,11 @@ bool kelvora::SolveWithBudgets(const Sudoku& s, Sudoku& result, long& nodes, lon
         answer = turn > 0 ? quick() : kOver;
         if (answer == kOver) {
             if (start == band::Start::kTight) General(result, p, problem);
+            // The clause search starts from what the general search's first turn left each cell (on a
+            // bounded board, narrowed by the layout bound): over the 1,377 kept flag boards, 18 %
+            // fewer boards and a tenth less time (mean 35.5 → 31.7 ms), though the clause search's
+            // choices then differ and a few boards took longer (one 68 → 266 ms, 13 half as long again).
+            if (general) general->Narrow(problem);
             ClauseLeast clauses(problem, p.order, p.count);
             long share = kUnbounded;
             if (turn > 0) share = start == band::Start::kTight ? kClauseShare : kClauseShareGeneral;

@@ -201,12 +201,12 @@ const FlagBoard kFlagBoards[] = {
      nullptr, 600},
     // the worst of two more climbs of 30 CPU minutes: 477,749 boards, 4.9 s beside the other climb;
     // 22,565 with the bound, 662 with it solved from the last state's basis at every state; 5,732
-    // once the layout bound narrowed the starting state
+    // once the layout bound narrowed the starting state, 9,315 once the clause search started from it
     {"400470000770450007700060047040000004000000308930040090000006060707000030020000009",
      "010100000000111000001100101100000000000000010001100000000000000000001000010000000"
      "001000010001100000000000000000100000000101000000001000001000000001001000000000110"
      "000100100000110000000000000001000001000000000001100001010100100000000000001000001",
-     "495473816771457927762168547248734654456912378937845291513686762787329135629571489", 8000},
+     "495473816771457927762168547248734654456912378937845291513686762787329135629571489", 12000},
     // the worst of a flags climb of 720 CPU seconds, with the counting bound: the general search
     // answers it alone in 65 boards, but its first turn of 64 was cut short, and when the run again
     // counted as a later one the bound took it to 9,741 boards, 130 ms; 156, then 27 once the plain
@@ -221,12 +221,13 @@ const FlagBoard kFlagBoards[] = {
     // 8,730 (0.24 s); the solver before the bound took 29,650, 0.19 s; 1,377 with the bound solved
     // from the last state's basis; 11,602 once the general search's runs that start afresh went to
     // their own ends (4,824 before, when they began again at each turn and that happened to help
-    // here), the clause search taking its eight times as many boards meanwhile
+    // here), the clause search taking its eight times as many boards meanwhile;
+    // 2,134 once the clause search started from the state the layout bound narrowed
     {"000075070002050005200000007020070000007007006034090370002000400000000000000005730",
      "000010100010000010010000000000000000000001000001100110000100000000000000001000000"
      "010000000000001000010110100000000000010000100001010100001001100101000000000001000"
      "011000000000000100000010100010100100000000100000001100000000000000000000001000000",
-     "486975271972551465251634987528479123397817546134296379712358492643192857829765734", 25000},
+     "486975271972551465251634987528479123397817546134296379712358492643192857829765734", 7000},
     // the worst of two climbs of 30 CPU minutes on the search in the fill order asking the bound at
     // every state alone: 0.25 s there, where the count and the walk answer in 20 ms; 3,159 and 2,978
     // boards in the rounds that run both
@@ -268,12 +269,13 @@ const FlagBoard kFlagBoards[] = {
      "000100000000000111000000001110000010000100000000000000000000000010000000001000010",
      "897213456246897139435486729448471395372759612569327814753642918612498537984735261", 40000},
     // the worst board of every climb: 56,033 boards, 0.5 s, where the clause search alone takes 0.4 s
-    // and the solver before the bound was solved from the last state's basis 0.75 s
+    // and the solver before the bound was solved from the last state's basis 0.75 s;
+    // 19,874 once the clause search started from the state the layout bound narrowed
     {"500100700090029000000800050003900580000009002000000020000010000007600005000008005",
      "100010000010000001000010010001000011000000001000000000100000000000010100000000010"
      "000000000000000001001000100000001001100010000000000011000010100010010010010000000"
      "000010000010000001000010000000000000000001001010010010000000100100000010000010000",
-     "572146798498529361961837254123974586385129472746385129859412637617693845234768915", 150000},
+     "572146798498529361961837254123974586385129472746385129859412637617693845234768915", 60000},
     // the worst of four climbs of 30 CPU minutes on the rounds with the guided walk: 30,799 boards,
     // 0.26 s (the clause search alone 0.11 s, the solver before the bound was solved from the last
     // state's basis 0.19 s)
@@ -304,12 +306,13 @@ const FlagBoard kFlagBoards[] = {
     // the worst of four flags climbs of 30 CPU minutes on the solver that probes long questions with
     // the shares: 18,478 boards, 90 ms, where the clause search alone takes 5,085 boards (12 ms) and
     // the general search alone 7,060 (53 ms), but the clause search has a sixteenth of the turns once
-    // a completion is known; 5,902 once the layout bound narrowed the starting state
+    // a completion is known; 5,902 once the layout bound narrowed the starting state, 2,528 once the
+    // clause search started from that
     {"290200084280100000040080080493000030000850000030050000060028507302002090000000060",
      "010100010110000010000000010001000001001000010000010000010011110011000001000000000"
      "010000000100100011000000000110000010010010000010000010000100000001001001000100100"
      "010100111010000010000100010001100001000000010000000000000001000000000000000001001",
-     "291263584283145976546987182493571638625859741837654329469328517372412895158796263", 18000},
+     "291263584283145976546987182493571638625859741837654329469328517372412895158796263", 8000},
     // the worst of four such climbs once the walks handed each other their settled cells: 23,368
     // boards, 0.13 s, where the clause search alone takes 6,675 (11 ms) and the general search alone
     // 15,688 (0.11 s); 16,134 once the clause search's first completion went to the general search
