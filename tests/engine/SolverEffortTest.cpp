@@ -344,8 +344,8 @@ const FlagBoard kFlagBoards[] = {
      nullptr, 5000},
     // the worst of four climbs of 1,500 CPU seconds on the solver with the layout bound: 19,228
     // boards, 94 ms, where the general search alone takes 5,493 (37 ms) and the clause search alone
-    // 627,796 (3.9 s), but the clause search has eight times the general search's boards in each
-    // round of turns; the solver before took 7,488
+    // 627,796 (3.9 s); in turns the clause search spends 8,576 boards for nothing and the general
+    // search needs 9,898; the solver before took 7,488
     {"200000800000000005000083200000060000056103006000700004700003000000063000000000001",
      "010000000000010000001000010000000000100011000100000000000000000001000000100000000"
      "010000100000000000000000000000000000001001010001000000010000010000000000100111000"
