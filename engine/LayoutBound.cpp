@@ -97,7 +97,6 @@ struct Proof {
     std::int64_t weight[81] = {};  // 1 - y by cell, in whole units
     std::int64_t base[9] = {};     // each digit's heaviest layout in the state the weights were made for
     int cells[9][9];               // and its cells
-    Digit digit[9];
 
     // False where a weight is past kMostWeight (or not a number) and proves nothing.
     bool Make(const State& s, const double y[81]) {
@@ -116,8 +115,7 @@ struct Proof {
         std::int64_t total = 0;
         for (int k = 0; k < 81; ++k) total += whole[k];
         for (int d = 0; d < 9; ++d) {
-            digit[d] = DigitIn(s, d);
-            if (!Heaviest(digit[d], weight, base[d], cells[d], work)) return true;
+            if (!Heaviest(DigitIn(s, d), weight, base[d], cells[d], work)) return true;
             total += base[d];
         }
         return total < s.pending * kShareUnit;
