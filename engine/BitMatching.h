@@ -22,8 +22,14 @@ public:
             return true;
         }
         unsigned visited = 0;
-        return Augment(l, visited);
+        if (Augment(l, visited)) return true;
+        reached_ = visited;
+        return false;
     }
+    // After an Add that failed: the right vertices its search reached. With the left vertex added and
+    // those that hold them, they make a Hall set: one left vertex more than right vertices, and no
+    // edge of theirs leaves these right vertices.
+    unsigned Reached() const { return reached_; }
     // The left vertex matched to right vertex r, or -1.
     int LeftOf(int r) const { return leftOf_[r]; }
     // The chains of alternatives of the present matching: next[r], what the vertex that holds right
@@ -87,6 +93,7 @@ private:
     const unsigned* adj_;
     int leftOf_[9];
     unsigned matched_ = 0;  // right vertices matched
+    unsigned reached_ = 0;
 };
 
 }  // namespace kelvora

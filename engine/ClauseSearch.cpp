@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/BitMatching.h"
 #include "engine/FillState.h"
 
 namespace kelvora {
@@ -106,6 +107,7 @@ private:
     int Learn(const std::vector<int>& lits);
     void Forget();
     bool Counted(int v);
+    bool UnitsMatch();
     int PickBranch(bool inOrder) const;
     void Bump(int v);
 
@@ -123,6 +125,9 @@ private:
     // k / 64), so that a placement looks only at the variables it may still change.
     std::uint16_t alive_[81] = {};
     std::uint64_t aliveAt_[9][2] = {};
+    // Units (bit u) whose cells have lost a digit since their last matching: only those can have
+    // lost it. A unit matched stays matched as the search goes back and its cells regain digits.
+    std::uint32_t unmatched_ = (1u << 27) - 1;
     std::vector<std::int8_t> value_;  // per variable: 1 true, -1 false, 0 unassigned
     std::vector<int> level_;
     std::vector<int> reason_;  // -1: decision or fact; >= 0: a clause; <= -2: the placement -2 - reason
@@ -271,6 +276,7 @@ void Clauses::Assign(int lit, int reason) {
     if (v < kCellVars) {
         open_[v / 9] &= static_cast<std::uint16_t>(~(1u << v % 9));
         if (lit & 1) {
+            for (const int u : fill::kUnits.of[v / 9]) unmatched_ |= 1u << u;
             alive_[v / 9] &= static_cast<std::uint16_t>(~(1u << v % 9));
             aliveAt_[v % 9][v / 9 / 64] &= ~(std::uint64_t{1} << (v / 9 % 64));
         }
@@ -369,6 +375,44 @@ bool Clauses::Propagate() {
             Assign(l[0], c);
         }
         ws.resize(j);
+    }
+    return true;
+}
+
+// The cells of a unit must take distinct digits, which no literal's consequences check: k cells left
+// with fewer than k digits between them are a conflict, found by matching each unit's unfilled
+// cells to digits, and its clause is that one of those cells takes a digit outside them. Without
+// it a search learns the shortage one case at a time, since resolution cannot count. Over the 40
+// slowest kept hand-written-flag boards the clause search alone went from 1.37 M boards to 0.25 M
+// and from 157 ms a board to 20 (the slowest 4 s to 66 ms). Taking the digits that no matching
+// gives a cell from it as well (each with its Hall set's clause as the reason) left 0.21 M boards
+// but took 38 ms, the reasons' clauses costing more than the boards they saved; matching each
+// digit's lines that need it to the lines across, or bounding the cells that the digits' row and
+// column matchings can fill, saved no boards.
+bool Clauses::UnitsMatch() {
+    for (; unmatched_ != 0; unmatched_ &= unmatched_ - 1) {
+        const int u = std::countr_zero(unmatched_);
+        int cells[9], n = 0;
+        unsigned digits[9];
+        for (const int k : kUnitCells.at[u])
+            if (cellClause_[k] >= 0 && !filled_[k]) cells[n] = k, digits[n++] = alive_[k];
+        BitMatching match(digits);
+        for (int i = 0; i < n; ++i) {
+            if (match.Add(i)) continue;
+            // Every literal of the clause is false: the checks before stood with them unassigned,
+            // so at least one was assigned at this level, as the analysis needs.
+            const unsigned shared = match.Reached();
+            conflict_.clear();
+            auto outside = [&](int k) {
+                for (unsigned m = ~shared & 0x1FF; m != 0; m &= m - 1) {
+                    const int v = k * 9 + std::countr_zero(m);
+                    if (value_[v] == -1 && level_[v] > 0) conflict_.push_back(Pos(v));
+                }
+            };
+            outside(cells[i]);
+            for (unsigned m = shared; m != 0; m &= m - 1) outside(cells[match.LeftOf(std::countr_zero(m))]);
+            return false;
+        }
     }
     return true;
 }
@@ -492,7 +536,7 @@ int Clauses::Solve(const std::vector<int>& assume, long& nodes, long budget, Run
             Backtrack(0);
             return kOver;
         }
-        if (!Propagate()) {
+        if (!Propagate() || !UnitsMatch()) {
             ++nodes;
             ++conflicts;
             ++all;
