@@ -187,8 +187,12 @@ constexpr long kClauseShareGeneral = 512;  // beside the general search
 // form of the solver whose counts narrowed their states by the bound's weights: over those boards the
 // same mean, 0.23 s at worst in place of 0.26 and 3 boards over 0.2 s in place of 13, but four climbs
 // against it found boards that it takes 75 ms over on average and an eighth 31 ms, where four
-// against an eighth found boards that both take about 50 ms over.
-constexpr long kFoundDivisor = 8;
+// against an eighth found boards that both take about 50 ms over. Once the clause search matched
+// each unit's cells to digits, it walked those boards two to four times as fast as the general
+// search, and a half left the 1,537 kept flag boards at 22.4 ms on average, 91 ms at worst and 68 ms
+// at the 99th percentile, where an eighth left them at 27.5, 101 and 85 (a quarter 25.6, 131 and
+// 84; whole turns 22.1, 93 and 78).
+constexpr long kFoundDivisor = 2;
 
 // The fill problem of a board that the band search does not take.
 void General(const Sudoku& s, const Prepared& p, FillProblem& problem) {
