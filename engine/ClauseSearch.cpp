@@ -28,17 +28,11 @@ constexpr long kRestartUnit = 64;
 constexpr int kFirstKept = 300;
 constexpr int kKeptGrowth = 300;
 
-// Conflicts each question of the walk spends deciding cells in the fill order, digits from the
-// least, before the activities choose: the completions found then are mostly the least ones, and
-// the walk asks a question or two a cell (the climb's worst board with several completions took 958
-// boards, 1.9 ms, choosing by activity alone; 159, 0.13 ms, this way). Following the order without
-// end took a hand-written-flag board from 4,696 boards to 130,101; 64 conflicts left the nearly
-// empty boards at 449 boards at most, 256 at 394.
-constexpr long kFollowConflicts = 256;
-
 // Boards for the search in the fill order whose first completion is the least, before the count to
 // two and the walk take over: enough for the typed-over boards of the climbs (300 to 560), while a
-// hand-written-flag board on which that order is hopeless loses no more than this.
+// hand-written-flag board on which that order is hopeless loses no more than this. (300 took the
+// kept flag boards from 12.9 to 11.5 ms on average, but 1,000 boards whose flags were all cleared
+// from 0.43 to 0.69 ms at worst; 100, to 11.2 ms and 2.2 ms.)
 constexpr long kOrderedBudget = 1000;
 
 // For each cell variable k * 9 + d, the index u * 9 + d of its digit in each of the cell's units u:
@@ -74,7 +68,7 @@ public:
     // Where a search stopped over budget: its conflicts, restarts and the next restart, so that a
     // search run again for the same question goes on with its restarts and its order.
     struct Run {
-        long conflicts = 0, restarts = 0, limit = kRestartUnit, all = 0;
+        long conflicts = 0, restarts = 0, limit = kRestartUnit;
     };
     // 1 when some completion makes every literal of `assume` true (its digits are kept for Model),
     // 0 when none does, kOver once `budget` boards (decisions and conflicts) are spent. Every
@@ -87,8 +81,7 @@ public:
     void Add(const std::vector<int>& lits);
     int NewVar();
     // Decisions follow `order` (cells, digits from the least) when set, else the activities.
-    // for the first `conflicts` conflicts of each search.
-    void FollowOrder(const int* order, int count, long conflicts) { order_ = order, count_ = count, follow_ = conflicts; }
+    void FollowOrder(const int* order, int count) { order_ = order, count_ = count; }
     bool Possible(int lit) const { return Value(lit) != -1; }  // at level 0
     bool Known(int lit) const { return Value(lit) == 1; }       // at level 0
     void Seed(int v, double activity) { activity_[v] = activity; }  // before the first search
@@ -108,7 +101,7 @@ private:
     void Forget();
     bool Counted(int v);
     bool UnitsMatch();
-    int PickBranch(bool inOrder) const;
+    int PickBranch() const;
     void Bump(int v);
 
     bool ok_ = true;
@@ -147,7 +140,6 @@ private:
     int model_[81] = {};
     const int* order_ = nullptr;
     int count_ = 0;
-    long follow_ = 0;
 };
 
 Clauses::Clauses(const FillProblem& problem)
@@ -504,8 +496,8 @@ void Clauses::Backtrack(int level) {
 }
 
 // The most active open digit, ties going to the cell with the fewest digits left.
-int Clauses::PickBranch(bool inOrder) const {
-    if (inOrder && order_) {
+int Clauses::PickBranch() const {
+    if (order_) {
         for (int i = 0; i < count_; ++i) {
             const int k = order_[i];
             if (!filled_[k] && open_[k] != 0) return k * 9 + std::countr_zero(open_[k]);
@@ -530,7 +522,7 @@ int Clauses::Solve(const std::vector<int>& assume, long& nodes, long budget, Run
     if (!ok_) return 0;
     Run fresh;
     Run& at = run ? *run : fresh;
-    long &conflicts = at.conflicts, &restarts = at.restarts, &limit = at.limit, &all = at.all;
+    long &conflicts = at.conflicts, &restarts = at.restarts, &limit = at.limit;
     for (const long start = nodes;;) {
         if (nodes - start >= budget) {
             Backtrack(0);
@@ -539,7 +531,6 @@ int Clauses::Solve(const std::vector<int>& assume, long& nodes, long budget, Run
         if (!Propagate() || !UnitsMatch()) {
             ++nodes;
             ++conflicts;
-            ++all;
             if (Level() == 0) {
                 ok_ = false;
                 return 0;
@@ -567,7 +558,7 @@ int Clauses::Solve(const std::vector<int>& assume, long& nodes, long budget, Run
             else next = a;
         }
         if (next < 0) {
-            const int v = PickBranch(all < follow_);
+            const int v = PickBranch();
             if (v < 0) {
                 for (int k = 0; k < 81; ++k) {
                     model_[k] = 0;
@@ -761,7 +752,7 @@ int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
         const int r = clauses.Solve(w.assume, nodes, left());
         if (r != 1) return r;
         clauses.Model(w.best);
-        clauses.FollowOrder(w.order, w.count, kUnbounded);
+        clauses.FollowOrder(w.order, w.count);
         w.step = Steps::kInOrder;
     }
     if (w.step == Steps::kInOrder) {
@@ -774,7 +765,12 @@ int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
         }
         if (r == 0) return 0;  // cannot be: a completion was found
         if (w.inOrder < kOrderedBudget) return kOver;
-        clauses.FollowOrder(w.order, w.count, kFollowConflicts);
+        // From here on the activities alone choose. Each question of the walk used to decide cells in
+        // the fill order for its first 256 conflicts, digits from the least, for the completions found
+        // so are mostly the least ones; but once the units were matched, the activities alone took the
+        // 1,537 kept flag boards from 8.48 M boards to 4.83 M, 22.4 ms to 12.9 on average and 91 ms to
+        // 67 at worst (64 conflicts: 16.5 ms; 16: 14.5), and none of them visited half as many again.
+        clauses.FollowOrder(nullptr, 0);
         const int selector = clauses.NewVar();
         std::vector<int> differ{Neg(selector)};
         for (int i = 0; i < w.count; ++i) {
