@@ -130,11 +130,6 @@ struct SharesGuide {
 // arithmetic it took.
 bool LayoutsCover(const State& s, std::int64_t& work);
 
-// Each pending cell's digits tried under the layout bound's weights, those that leave a state it
-// refutes taken away, until none goes; false when `s` has no completion. `tried` grows by the digits
-// tried.
-bool NarrowByLayouts(State& s, std::int64_t& work, long& tried);
-
 // The heaviest layout of digit d (0-based) under whole weights per cell, into `best`; false when no
 // layout serves the tight units that lack the digit. The layout bound's proofs rest on it.
 bool HeaviestLayout(const State& s, int d, const std::int64_t weight[81], std::int64_t& best);

@@ -95,8 +95,6 @@ bool Heaviest(const Digit& g, const T weight[81], T& best, int cells[9], std::in
 struct Proof {
     std::int64_t whole[81] = {};   // y by cell, in whole units
     std::int64_t weight[81] = {};  // 1 - y by cell, in whole units
-    std::int64_t base[9] = {};     // each digit's heaviest layout in the state the weights were made for
-    int cells[9][9];               // and its cells
 
     // False where a weight is past kMostWeight (or not a number) and proves nothing.
     bool Make(const State& s, const double y[81]) {
@@ -111,43 +109,16 @@ struct Proof {
     }
 
     // Whether the weights prove `s` (the state they were made for) without completion.
-    bool Refutes(const State& s, std::int64_t& work) {
+    bool Refutes(const State& s, std::int64_t& work) const {
         std::int64_t total = 0;
         for (int k = 0; k < 81; ++k) total += whole[k];
         for (int d = 0; d < 9; ++d) {
-            if (!Heaviest(DigitIn(s, d), weight, base[d], cells[d], work)) return true;
-            total += base[d];
-        }
-        return total < s.pending * kShareUnit;
-    }
-
-    // The same for `t`, a state below the one Refutes ran on. A digit whose heaviest layout there
-    // still has every cell in `t` and serves every unit that must take the digit in `t` keeps its
-    // weight: that layout is one of `t`'s, and `t` has none heavier, since each of its layouts is one
-    // of the state above. (A unit that had to take the digit above still must in `t` unless `t`
-    // placed the digit there; but the kept layout served that unit with a cell that still takes the
-    // digit, which a placement in the unit would have taken away.) Other digits are weighed again.
-    bool RefutesBelow(const State& t, std::int64_t& work) const {
-        std::int64_t total = 0;
-        for (int k = 0; k < 81; ++k) total += t.cand[k] != 0 ? whole[k] : 0;
-        for (int d = 0; d < 9; ++d) {
-            const Digit g = DigitIn(t, d);
-            unsigned rows = 0, cols = 0, boxes = 0;
-            bool kept = true;
-            for (int c : cells[d]) {
-                if (c < 0) continue;
-                kept = kept && (t.cand[c] >> d & 1);
-                rows |= 1u << (c / 9);
-                cols |= 1u << (c % 9);
-                boxes |= 1u << ((c / 27) * 3 + (c % 9) / 3);
-            }
-            kept = kept && (g.rows & ~rows) == 0 && (g.cols & ~cols) == 0 && (g.boxes & ~boxes) == 0;
-            std::int64_t best = base[d];
-            int chosen[9];
-            if (!kept && !Heaviest(g, weight, best, chosen, work)) return true;
+            std::int64_t best = 0;
+            int cells[9];
+            if (!Heaviest(DigitIn(s, d), weight, best, cells, work)) return true;
             total += best;
         }
-        return total < t.pending * kShareUnit;
+        return total < s.pending * kShareUnit;
     }
 };
 
@@ -277,32 +248,6 @@ bool Solve(const State& s, std::int64_t& work, double y[81]) {
 bool LayoutsCover(const State& s, std::int64_t& work) {
     double y[81];
     return Solve(s, work, y);
-}
-
-// Each pending cell's digits tried in turn under the programme's weights: a digit whose placement
-// fails, or leaves a state the same weights prove without completion, goes. Once digits went, the
-// programme is solved again for the narrowed state, until none goes.
-bool NarrowByLayouts(State& s, std::int64_t& work, long& tried) {
-    for (;;) {
-        double y[81];
-        if (!Solve(s, work, y)) return false;
-        Proof proof;
-        if (!proof.Make(s, y)) return true;
-        if (proof.Refutes(s, work)) return false;
-        bool narrowed = false;
-        for (int k = 0; k < 81; ++k)
-            for (Mask m = s.cand[k]; m != 0; m &= m - 1) {
-                const Mask bit = Lowest(m);
-                if (!(s.cand[k] & bit)) continue;
-                State t = s;
-                ++tried;
-                if (Assign(t, k, bit) && (t.pending == 0 || !proof.RefutesBelow(t, work))) continue;
-                if (!Exclude(s, k, bit)) return false;
-                narrowed = true;
-                if (s.pending == 0) return true;
-            }
-        if (!narrowed) return true;
-    }
 }
 
 bool HeaviestLayout(const State& s, int d, const std::int64_t weight[81], std::int64_t& best) {

@@ -560,19 +560,13 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
         if (r != kOver) return r;
         if (plain.cap < kPlainFirst) return kOver;  // cut short by the caller: tried again
         w.tried = true;
-        // Then the starting state is narrowed by the layout bound: the counting bound's shares of
-        // single placements fill the cells on most of the climbed flag boards' states that have no
-        // completion, where shares of whole layouts of each digit do not, and each digit tried under
-        // the layouts' weights goes where they refute what its placement leaves. On the last climbs'
-        // worst board (`401001000000...`, no completion) the searches took 39,008 boards, 0.15 s,
-        // and now 1,664, 13 ms. Over the 1,377 kept flag boards the mean went from 40 to 35 ms and
-        // the boards visited fell by an eighth. (Narrowed so, each guided question's state too took
-        // as long on the kept boards, mean 36 ms: the narrowing costs up to 1,500 trials a state.)
-        std::int64_t work = 0;
-        long tried = 0;
-        const bool covered = NarrowByLayouts(s, work, tried);
-        nodes += tried + static_cast<long>(work / kShareWorkPerBoard);
-        if (!covered) return 0;
+        // The starting state was narrowed here by the layout bound (each digit of each pending cell
+        // tried under the weights of the programme over whole layouts, and taken away where they
+        // refuted what its placement left), and the clause search started from what it left. The two
+        // took the 1,377 flag boards kept then from 40.1 ms to 29.9 on average; once the clause search
+        // matched each unit's cells to digits, the narrowing's up to 1,500 trials cost more than they
+        // saved: over the 1,537 kept boards 12.7 ms with it, 10.2 without, and 65 ms at worst against
+        // 48 (checking that the layouts cover the starting state, without narrowing, 11.1 ms).
     }
     for (;; w.cap = Grown(w.cap), w.next = 0) {
         for (; w.next < 6; ++w.next) {

@@ -287,10 +287,10 @@ bool kelvora::SolveWithBudgets(const Sudoku& s, Sudoku& result, long& nodes, lon
         answer = turn > 0 ? quick() : kOver;
         if (answer == kOver) {
             if (start == band::Start::kTight) General(result, p, problem);
-            // The clause search starts from what the general search's first turn left each cell (on a
-            // bounded board, narrowed by the layout bound): over the 1,377 kept flag boards, 18 %
-            // fewer boards and a tenth less time (mean 35.5 → 31.7 ms), though the clause search's
-            // choices then differ and a few boards took longer (one 68 → 266 ms, 13 half as long again).
+            // The clause search starts from what the general search's first turn left each cell (the
+            // starting state, its digits' layouts checked). When that state was narrowed by the layout
+            // bound, starting from it took the 1,377 flag boards kept then from 35.5 to 31.7 ms on
+            // average; the narrowing has gone since (FillLeast::Run tells why).
             if (general) general->Narrow(problem);
             ClauseLeast clauses(problem, p.order, p.count);
             long share = kUnbounded;

@@ -190,15 +190,15 @@ TEST(Search, TheHeaviestLayoutIsTheHeaviestOfAll) {
     EXPECT_GE(withMusts, 50);  // the musts are exercised, not only free layouts
 }
 
-// Narrowing by the layout bound takes away only digits that no completion has: checked against the
-// count of completions with the digit forced, on boards cut from a solved grid whose open cells may
-// take a few wrong digits besides their own (as hand-written flags allow), where it takes some away.
-// (The boards it refutes whole are among the solver's effort cases.)
-TEST(Search, NarrowingByLayoutsKeepsEveryCompletion) {
+// The layout bound refutes only states without completion: checked against the count of
+// completions, on boards cut from a solved grid whose open cells may take a few wrong digits besides
+// their own (as hand-written flags allow), each with every digit of every open cell forced in turn,
+// where it refutes some. (The boards it refutes whole are among the solver's effort cases.)
+TEST(Search, TheLayoutBoundRefutesOnlyBoardsWithoutCompletion) {
     using namespace kelvora::fill;
     std::mt19937 rng(77);
-    int taken = 0;
-    for (int trial = 0; trial < 60; ++trial) {
+    int refuted = 0;
+    for (int trial = 0; trial < 40; ++trial) {
         kelvora::FillProblem problem{};
         for (int k = 0; k < 81; ++k) {
             problem.open[k] = rng() % 5 != 0;
@@ -209,32 +209,20 @@ TEST(Search, NarrowingByLayoutsKeepsEveryCompletion) {
         }
         if (trial % 2 == 0)  // and some whose completions lost the grid's digits here and there
             for (int i = 0; i < 4; ++i) problem.allowed[rng() % 81] &= static_cast<std::uint16_t>(~(1u << (rng() % 9)));
-        State start;
-        if (!Start(problem, start) || start.pending == 0) continue;
-        State narrowed = start;
-        std::int64_t work = 0;
-        long tried = 0;
-        const bool any = NarrowByLayouts(narrowed, work, tried);
-        long nodes = 0;
-        if (!any) {
-            EXPECT_EQ(kelvora::CountFill(problem, 1, nodes), 0) << "trial " << trial;
-            continue;
-        }
         for (int k = 0; k < 81; ++k)
             for (int d = 0; d < 9; ++d) {
-                const bool gone = (start.cand[k] >> d & 1) && !(narrowed.cand[k] >> d & 1) && narrowed.digit[k] != d + 1;
-                if (!gone) continue;
-                ++taken;
+                if (!(problem.allowed[k] >> d & 1)) continue;
                 kelvora::FillProblem forced = problem;
-                for (int c = 0; c < 81; ++c) {
-                    forced.open[c] = start.cand[c] != 0;
-                    forced.allowed[c] = start.cand[c];
-                }
                 forced.allowed[k] = static_cast<std::uint16_t>(1u << d);
+                State s;
+                std::int64_t work = 0;
+                if (!Start(forced, s) || s.pending == 0 || LayoutsCover(s, work)) continue;
+                ++refuted;
+                long nodes = 0;
                 EXPECT_EQ(kelvora::CountFill(forced, 1, nodes), 0) << "trial " << trial << " cell " << k << " digit " << d + 1;
             }
     }
-    EXPECT_GE(taken, 20);  // the narrowing is exercised
+    EXPECT_GE(refuted, 20);  // the bound is exercised
 }
 
 struct Golden {

@@ -222,12 +222,13 @@ const FlagBoard kFlagBoards[] = {
     // from the last state's basis; 11,602 once the general search's runs that start afresh went to
     // their own ends (4,824 before, when they began again at each turn and that happened to help
     // here), the clause search taking its eight times as many boards meanwhile;
-    // 2,134 once the clause search started from the state the layout bound narrowed
+    // 2,134 once the clause search started from the state the layout bound narrowed; 6,346 once the
+    // clause search matched each unit's cells and that narrowing went
     {"000075070002050005200000007020070000007007006034090370002000400000000000000005730",
      "000010100010000010010000000000000000000001000001100110000100000000000000001000000"
      "010000000000001000010110100000000000010000100001010100001001100101000000000001000"
      "011000000000000100000010100010100100000000100000001100000000000000000000001000000",
-     "486975271972551465251634987528479123397817546134296379712358492643192857829765734", 7000},
+     "486975271972551465251634987528479123397817546134296379712358492643192857829765734", 16000},
     // the worst of two climbs of 30 CPU minutes on the search in the fill order asking the bound at
     // every state alone: 0.25 s there, where the count and the walk answer in 20 ms; 3,159 and 2,978
     // boards in the rounds that run both
@@ -290,12 +291,13 @@ const FlagBoard kFlagBoards[] = {
     // search alone 435,372 (2.7 s); 89,041 once such boards got the same share as the others, and
     // 18,445 once the guided count probed its questions with the shares (the general search alone 955),
     // 4,539 once the general search's runs that start afresh went to their own ends in turns;
-    // 132 once the layout bound narrowed the starting state
+    // 132 once the layout bound narrowed the starting state; 1,780 (5.5 ms) once the clause search
+    // matched each unit's cells and that narrowing went
     {"900207030060678109060300000800000700000909000000000356000200055000670060080000056",
      "011000100100001111001000000000000110000000000001011000010010000000001001000010000"
      "000000001000001010000000000011000011000000100010001000101000100000010000000011001"
      "000000001001001110000000001000000000000000000001011100000000000000001100000011000",
-     nullptr, 500},
+     nullptr, 5000},
     // the worst of four flags climbs of 30 CPU minutes on that solver: 26,193 boards, 0.11 s, where
     // the general search alone takes 3,949 boards (21 ms) and the clause search alone 18,869 (92 ms)
     {"500000700000097000300000709000000000950003000003100000000000027080090003000070000",
