@@ -625,6 +625,7 @@ struct ClauseLeast::Steps {
     int walked = 0;    // cells of the fill order decided by the walk
     int best[81] = {};
     std::vector<int> assume;
+    Clauses::Run run;  // the present question's restarts, kept across runs cut short
 };
 
 ClauseLeast::ClauseLeast(const FillProblem& problem, const int* order, int count)
@@ -633,7 +634,7 @@ ClauseLeast::ClauseLeast(const FillProblem& problem, const int* order, int count
 ClauseLeast::~ClauseLeast() = default;
 
 // The questions are asked by decisions chosen by activity alone: following the fill order for the
-// first conflicts of each question, as ClauseLeast's walk does, left questions without completion
+// first conflicts of each question, as ClauseLeast's walk once did, left questions without completion
 // that the band search hands over unanswered for longer (the worst of a climb's typed-over boards
 // 1.0 ms, 0.67 choosing by activity; a board without completion that the clause search alone
 // refutes in 141 boards went past 256 following the order).
@@ -736,6 +737,7 @@ void ClauseLeast::Settle(int count, const int digits[81]) {
         w.clauses.Fix(Pos(k * 9 + digits[k] - 1));
     }
     for (int k = 0; k < 81; ++k) w.best[k] = digits[k];
+    w.run = Clauses::Run();
 }
 
 int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
@@ -747,9 +749,17 @@ int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
         for (int k = 0; k < 81; ++k) digits[k] = w.best[k];
         return 1;
     };
+    // A question cut short by the budget goes on at the next run with its restarts where they were,
+    // not from the shortest again: the last climbs' worst board, one question of 8,821 boards alone,
+    // took 20,383 in turns that each began its restarts anew.
+    auto ask = [&](long most) {
+        const int r = clauses.Solve(w.assume, nodes, most, &w.run);
+        if (r != kOver) w.run = Clauses::Run();
+        return r;
+    };
     if (w.step == Steps::kFirst) {
         w.assume.clear();
-        const int r = clauses.Solve(w.assume, nodes, left());
+        const int r = ask(left());
         if (r != 1) return r;
         clauses.Model(w.best);
         clauses.FollowOrder(w.order, w.count);
@@ -757,7 +767,7 @@ int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
     }
     if (w.step == Steps::kInOrder) {
         const long before = nodes;
-        const int r = clauses.Solve(w.assume, nodes, std::min(left(), kOrderedBudget - w.inOrder));
+        const int r = ask(std::min(left(), kOrderedBudget - w.inOrder));
         w.inOrder += nodes - before;
         if (r == 1) {
             clauses.Model(w.best);
@@ -765,6 +775,7 @@ int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
         }
         if (r == 0) return 0;  // cannot be: a completion was found
         if (w.inOrder < kOrderedBudget) return kOver;
+        w.run = Clauses::Run();
         // From here on the activities alone choose. Each question of the walk used to decide cells in
         // the fill order for its first 256 conflicts, digits from the least, for the completions found
         // so are mostly the least ones; but once the units were matched, the activities alone took the
@@ -783,7 +794,7 @@ int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
         w.step = Steps::kSecond;
     }
     if (w.step == Steps::kSecond) {
-        const int r = clauses.Solve(w.assume, nodes, left());
+        const int r = ask(left());
         if (r == kOver) return kOver;
         clauses.Fix(w.assume[0] ^ 1);
         if (r == 0) return done();
@@ -801,7 +812,7 @@ int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
             w.assume.clear();
             for (int d = w.best[k] - 1; d < 9; ++d)
                 if (clauses.Possible(Pos(k * 9 + d))) w.assume.push_back(Neg(k * 9 + d));
-            const int r = clauses.Solve(w.assume, nodes, left());
+            const int r = ask(left());
             if (r == kOver) return kOver;
             if (r == 0) break;
             clauses.Model(w.best);
