@@ -347,12 +347,22 @@ const FlagBoard kFlagBoards[] = {
     // the worst of four climbs of 1,500 CPU seconds on the solver with the layout bound: 19,228
     // boards, 94 ms, where the general search alone takes 5,493 (37 ms) and the clause search alone
     // 627,796 (3.9 s); in turns the clause search spends 8,576 boards for nothing and the general
-    // search needs 9,898; the solver before took 7,488
+    // search needs 9,898; the solver before took 7,488; 5,878 (21 ms) once the clause search matched
+    // each unit's cells, where it alone takes 8,496
     {"200000800000000005000083200000060000056103006000700004700003000000063000000000001",
      "010000000000010000001000010000000000100011000100000000000000000001000000100000000"
      "010000100000000000000000000000000000001001010001000000010000010000000000100111000"
      "000000000001000010010000010000000000101001000000001000000000000001000000000000000",
-     "279514863836792145145683297617465982356123476924778354791253638462863519583946721", 40000},
+     "279514863836792145145683297617465982356123476924778354791253638462863519583946721", 20000},
+    // the worst of four climbs of 1,500 CPU seconds on the solver whose clause search matches each
+    // unit's cells: 28,550 boards, 0.13 s, where the clause search alone takes 10,932 (31 ms), one
+    // question of its walk 8,821, and the general search alone 8,476 (61 ms); 17,030 (76 ms) once that
+    // search kept a question's restarts across its turns
+    {"000005000000000700750308274900350050000050000008020320700003000103005032007502044",
+     "000000000000000000001110110001010000000010000011000010001000100111010000010110100"
+     "100000101000000000001000101001010000000010000010100010110000000001100100010100000"
+     "000010000000010010010100000000000001010010000010000000101000100011000000001100000",
+     "291465358834271769756398274978356451412857693568129327725943816143685732687512944", 40000},
     // the clause search's settled cells move the guided walk on in the middle of a question here: a
     // bound kept from that question and asked of the next, which its programme does not describe
     // (a digit the question's state had lost has no share in it), gave a wrong answer
