@@ -63,7 +63,8 @@ long Luby(long i) {
 // cell's other digits directly, and such a literal's reason is the placement alone.
 class Clauses {
 public:
-    explicit Clauses(const FillProblem& problem);
+    // With `matchUnits`, each unit's cells are matched to digits at every board (UnitsMatch).
+    Clauses(const FillProblem& problem, bool matchUnits);
 
     // Where a search stopped over budget: its conflicts, restarts and the next restart, so that a
     // search run again for the same question goes on with its restarts and its order.
@@ -121,6 +122,7 @@ private:
     // Units (bit u) whose cells have lost a digit since their last matching: only those can have
     // lost it. A unit matched stays matched as the search goes back and its cells regain digits.
     std::uint32_t unmatched_ = (1u << 27) - 1;
+    bool matchUnits_;
     std::vector<std::int8_t> value_;  // per variable: 1 true, -1 false, 0 unassigned
     std::vector<int> level_;
     std::vector<int> reason_;  // -1: decision or fact; >= 0: a clause; <= -2: the placement -2 - reason
@@ -142,8 +144,8 @@ private:
     int count_ = 0;
 };
 
-Clauses::Clauses(const FillProblem& problem)
-    : value_(kCellVars, -1), level_(kCellVars, 0), reason_(kCellVars, -1), activity_(kCellVars, 0),
+Clauses::Clauses(const FillProblem& problem, bool matchUnits)
+    : matchUnits_(matchUnits), value_(kCellVars, -1), level_(kCellVars, 0), reason_(kCellVars, -1), activity_(kCellVars, 0),
       seen_(kCellVars, 0), watches_(2 * kCellVars) {
     std::vector<int> facts, lits;
     // A clause of one literal is a fact, an empty one leaves the problem without completion.
@@ -528,7 +530,7 @@ int Clauses::Solve(const std::vector<int>& assume, long& nodes, long budget, Run
             Backtrack(0);
             return kOver;
         }
-        if (!Propagate() || !UnitsMatch()) {
+        if (!Propagate() || (matchUnits_ && !UnitsMatch())) {
             ++nodes;
             ++conflicts;
             if (Level() == 0) {
@@ -616,7 +618,7 @@ bool Before(const int a[81], const int b[81], const int* order, int count) {
 // learns serves the next. Each step keeps its place when the budget of a run is spent.
 struct ClauseLeast::Steps {
     enum Step { kFirst, kInOrder, kSecond, kWalk };
-    Steps(const FillProblem& problem, const int* o, int n) : clauses(problem), order(o), count(n) {}
+    Steps(const FillProblem& problem, const int* o, int n) : clauses(problem, true), order(o), count(n) {}
     Clauses clauses;
     const int* order;
     int count;
@@ -637,9 +639,12 @@ ClauseLeast::~ClauseLeast() = default;
 // first conflicts of each question, as ClauseLeast's walk once did, left questions without completion
 // that the band search hands over unanswered for longer (the worst of a climb's typed-over boards
 // 1.0 ms, 0.67 choosing by activity; a board without completion that the clause search alone
-// refutes in 141 boards went past 256 following the order).
+// refutes in 141 boards went past 256 following the order). Nor are the units matched: the band
+// search matches its own where each count starts, and over the band families' climbed boards the
+// matching here saved 0.6 % of the boards and cost as much time (the worst board with several
+// completions of the last climbs took 1,643 boards, 0.90 ms, with it; 1,321 and 0.65 ms without).
 struct ClauseQuestions::Asked {
-    explicit Asked(const FillProblem& problem) : clauses(problem) {}
+    explicit Asked(const FillProblem& problem) : clauses(problem, false) {}
     Clauses clauses;
     Clauses::Run run;
     int k = -2, d = 0;  // the question being asked; k = -2: none, -3: a completion other than one
