@@ -377,12 +377,12 @@ bool Clauses::Propagate() {
 // with fewer than k digits between them are a conflict, found by matching each unit's unfilled
 // cells to digits, and its clause is that one of those cells takes a digit outside them. Without
 // it a search learns the shortage one case at a time, since resolution cannot count. Over the 40
-// slowest kept hand-written-flag boards the clause search alone went from 1.37 M boards to 0.25 M
-// and from 157 ms a board to 20 (the slowest 4 s to 66 ms). Taking the digits that no matching
+// slowest kept hand-written-flag boards the clause search alone went from 1.37 M boards to 0.26 M
+// and from 157 ms a board to 18 (the slowest 4 s to 66 ms). Taking the digits that no matching
 // gives a cell from it as well (each with its Hall set's clause as the reason) left 0.21 M boards
 // but took 38 ms, the reasons' clauses costing more than the boards they saved; matching each
 // digit's lines that need it to the lines across, or bounding the cells that the digits' row and
-// column matchings can fill, saved no boards.
+// column matchings can fill, saved under 1 % of the boards for more time.
 bool Clauses::UnitsMatch() {
     for (; unmatched_ != 0; unmatched_ &= unmatched_ - 1) {
         const int u = std::countr_zero(unmatched_);
@@ -393,8 +393,8 @@ bool Clauses::UnitsMatch() {
         BitMatching match(digits);
         for (int i = 0; i < n; ++i) {
             if (match.Add(i)) continue;
-            // Every literal of the clause is false: the checks before stood with them unassigned,
-            // so at least one was assigned at this level, as the analysis needs.
+            // Every literal of the clause is false, and one at least was set at this level, as the
+            // analysis needs: at the decision that opened the level, every unit stood matched.
             const unsigned shared = match.Reached();
             conflict_.clear();
             auto outside = [&](int k) {
