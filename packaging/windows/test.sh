@@ -48,18 +48,31 @@ done
 DISPLAY=:$(head -n 1 "$numfile")
 export DISPLAY
 
-wineboot -i >/dev/null 2>&1
+# Runs a step of Wine's whose output is noise when it works; when it fails, says which step and shows that output
+# (a CI run once stopped here without a word).
+quietly() {
+  local out
+  out=$(mktemp)
+  if ! "$@" >"$out" 2>&1; then
+    echo "test.sh: '$*' failed:" >&2
+    cat "$out" >&2
+    rm -f "$out"
+    return 1
+  fi
+  rm -f "$out"
+}
+quietly wineboot -i
 # A crashing test prints Wine's backtrace and fails, instead of waiting for someone to close a crash dialog.
-wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-wineserver -w
+quietly wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+quietly wineserver -w
 status=0
 # Wine's server leaves a moment after its last program ends, and a test that starts just then finds it going and
 # fails ("recvmsg: Connection reset by peer"). Through each run of unit tests one server stays; it ends after them,
 # saving the registry, before anything that needs a fresh one. Wine's own services start with it, away from the
 # tests' output: started by a test, they would hold its output open, and CTest would wait for them to end.
 units() {
-  wineserver -p
-  wineboot >/dev/null 2>&1
+  quietly wineserver -p
+  quietly wineboot
   ctest --test-dir "$build" --output-on-failure --timeout 600 "$@" || status=1
   wineserver -k 2>/dev/null || true  # gone already if a test took it down
   wineserver -w
