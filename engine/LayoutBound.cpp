@@ -92,35 +92,24 @@ bool Heaviest(const Digit& g, const T weight[81], T& best, int cells[9], std::in
 // digit out whole and fills every pending cell once, so for any weights y the pending cells number
 // at most sum(y) + the sum over digits of the heaviest layout under 1 - y. In whole units (of
 // kShareUnit), so that a proof holds whatever rounding the programme that chose them suffered.
-struct Proof {
-    std::int64_t whole[81] = {};   // y by cell, in whole units
-    std::int64_t weight[81] = {};  // 1 - y by cell, in whole units
-
-    // False where a weight is past kMostWeight (or not a number) and proves nothing.
-    bool Make(const State& s, const double y[81]) {
-        for (int k = 0; k < 81; ++k) {
-            whole[k] = weight[k] = 0;
-            if (s.cand[k] == 0) continue;
-            if (!(std::abs(y[k]) <= kMostWeight)) return false;
-            whole[k] = std::llround(y[k] * static_cast<double>(kShareUnit));
-            weight[k] = kShareUnit - whole[k];
-        }
-        return true;
+// Whether weights y (chosen for `s`, whose digits are `digits`) prove it without completion.
+bool Proves(const State& s, const Digit digits[9], const double y[81], std::int64_t& work) {
+    std::int64_t weight[81] = {}, total = 0;  // 1 - y by cell, and the sum, in whole units
+    for (int k = 0; k < 81; ++k) {
+        if (s.cand[k] == 0) continue;
+        if (!(std::abs(y[k]) <= kMostWeight)) return false;  // past kMostWeight, or not a number: no proof
+        const std::int64_t whole = std::llround(y[k] * static_cast<double>(kShareUnit));
+        total += whole;
+        weight[k] = kShareUnit - whole;
     }
-
-    // Whether the weights prove `s` (the state they were made for) without completion.
-    bool Refutes(const State& s, std::int64_t& work) const {
-        std::int64_t total = 0;
-        for (int k = 0; k < 81; ++k) total += whole[k];
-        for (int d = 0; d < 9; ++d) {
-            std::int64_t best = 0;
-            int cells[9];
-            if (!Heaviest(DigitIn(s, d), weight, best, cells, work)) return true;
-            total += best;
-        }
-        return total < s.pending * kShareUnit;
+    for (int d = 0; d < 9; ++d) {
+        std::int64_t best = 0;
+        int cells[9];
+        if (!Heaviest(digits[d], weight, best, cells, work)) return true;
+        total += best;
     }
-};
+    return total < s.pending * kShareUnit;
+}
 
 // The weight of a share in the programme's guidance, against a digit's artificial start, which no
 // layout is worth less than.
@@ -135,9 +124,9 @@ constexpr int kStepsPerRow = 8;
 // generated: whenever the columns at hand cannot raise the sum, each digit's heaviest layout under
 // the rows' weights joins them, and the primal simplex method goes on, on an explicit inverse of a
 // basis of up to 90 rows. Each digit starts on an artificial column worth -kArtificial, so that the
-// first basis is the identity. False when its weights prove `s` without completion; otherwise its
-// last weights on the cells into `y`.
-bool Solve(const State& s, std::int64_t& work, double y[81]) {
+// first basis is the identity. False when its weights prove `s` without completion.
+bool Solve(const State& s, std::int64_t& work) {
+    double y[81];  // the rows' weights on the cells
     Digit digits[9];
     for (int d = 0; d < 9; ++d) digits[d] = DigitIn(s, d);
     int row[81], n = 0;
@@ -202,8 +191,7 @@ bool Solve(const State& s, std::int64_t& work, double y[81]) {
                 pool.push_back(c);
             }
             if (upper < target) {
-                Proof proof;
-                if (proof.Make(s, y) && proof.Refutes(s, work)) return false;
+                if (Proves(s, digits, y, work)) return false;
             }
             for (int i = 0; i < n; ++i)
                 if (-pi[i] > gain) gain = -pi[i], slack = i;
@@ -245,10 +233,7 @@ bool Solve(const State& s, std::int64_t& work, double y[81]) {
 
 }  // namespace
 
-bool LayoutsCover(const State& s, std::int64_t& work) {
-    double y[81];
-    return Solve(s, work, y);
-}
+bool LayoutsCover(const State& s, std::int64_t& work) { return Solve(s, work); }
 
 bool HeaviestLayout(const State& s, int d, const std::int64_t weight[81], std::int64_t& best) {
     std::int64_t work = 0;
