@@ -35,6 +35,14 @@ constexpr int kKeptGrowth = 300;
 // from 0.43 to 0.69 ms at worst; 100, to 11.2 ms and 2.2 ms.)
 constexpr long kOrderedBudget = 1000;
 
+// When a question asks the general search's count (ProbeFill): once it has spent `after` boards, with
+// `budget` boards; then each time it has spent four times as many again, with four times the budget.
+struct Probes {
+    long after, budget;
+};
+constexpr Probes kFirstProbes{256, 64};   // whether there is a completion at all
+constexpr Probes kWalkProbes{1024, 512};  // the walk's, about each digit below the best completion's
+
 // For each cell variable k * 9 + d, the index u * 9 + d of its digit in each of the cell's units u:
 // where the counted clauses of the variable keep their counts.
 struct VarUnits {
@@ -618,7 +626,8 @@ bool Before(const int a[81], const int b[81], const int* order, int count) {
 // learns serves the next. Each step keeps its place when the budget of a run is spent.
 struct ClauseLeast::Steps {
     enum Step { kFirst, kInOrder, kSecond, kWalk };
-    Steps(const FillProblem& problem, const int* o, int n) : clauses(problem, true), order(o), count(n) {}
+    Steps(const FillProblem& p, const int* o, int n) : problem(p), clauses(p, true), order(o), count(n) {}
+    const FillProblem problem;
     Clauses clauses;
     const int* order;
     int count;
@@ -628,12 +637,55 @@ struct ClauseLeast::Steps {
     int best[81] = {};
     std::vector<int> assume;
     Clauses::Run run;  // the present question's restarts, kept across runs cut short
+    // The present question (the first, or the walk's about one cell): its probes, the boards it has
+    // spent, those after which it probes next, and the general search's budget then.
+    Probes probes = kFirstProbes;
+    long asked = 0;
+    long probeAt = kFirstProbes.after;
+    long probeBudget = kFirstProbes.budget;
 };
 
 ClauseLeast::ClauseLeast(const FillProblem& problem, const int* order, int count)
     : steps_(std::make_unique<Steps>(problem, order, count)) {}
 
 ClauseLeast::~ClauseLeast() = default;
+
+// Asks the general search's count (ProbeFill) from what the clause search knows for good, its facts,
+// within the present question's budget for it: with k < 0 whether there is a completion at all (1
+// with one into `best`, 0, or kOver), else about each digit below the best completion's in cell k,
+// those it refutes becoming facts (kOver). The boards it visits count as the question's, and the
+// next probe comes once the question has spent four times as many again, with four times the budget.
+int ClauseLeast::Probe(int k, long& nodes) {
+    Steps& w = *steps_;
+    FillProblem known = w.problem;
+    for (int c = 0; c < 81; ++c) {
+        if (!known.open[c]) continue;
+        known.allowed[c] = 0;
+        for (int d = 0; d < 9; ++d)
+            if (w.clauses.Possible(Pos(c * 9 + d))) known.allowed[c] |= static_cast<std::uint16_t>(1u << d);
+    }
+    const long before = nodes;
+    int r = kOver;
+    if (k < 0) {
+        r = ProbeFill(known, w.probeBudget, nodes, w.best);
+    } else {
+        const std::uint16_t all = known.allowed[k];
+        for (int d = 0; d < w.best[k] - 1 && r != 1; ++d) {
+            if (!(all >> d & 1)) continue;
+            known.allowed[k] = static_cast<std::uint16_t>(1u << d);
+            int found[81];
+            r = ProbeFill(known, w.probeBudget, nodes, found);
+            if (r == kOver) break;
+            if (r == 0) w.clauses.Fix(Neg(k * 9 + d));
+            if (r == 1) std::copy(found, found + 81, w.best);
+        }
+    }
+    w.asked += nodes - before;
+    const long grown = Grown(w.asked);
+    w.probeAt = grown <= kUnbounded - w.probes.after ? grown + w.probes.after : kUnbounded;
+    w.probeBudget = Grown(w.probeBudget);
+    return r;
+}
 
 // The questions are asked by decisions chosen by activity alone: following the fill order for the
 // first conflicts of each question, as ClauseLeast's walk once did, left questions without completion
@@ -717,34 +769,6 @@ int ClauseQuestions::Other(const int* digits, long budget, int out[81], long& no
     return r;
 }
 
-bool ClauseLeast::Found() const { return steps_->step != Steps::kFirst; }
-
-bool ClauseLeast::Completion(int digits[81]) const {
-    if (steps_->step == Steps::kFirst) return false;
-    for (int k = 0; k < 81; ++k) digits[k] = steps_->best[k];
-    return true;
-}
-
-int ClauseLeast::Settled(int digits[81]) const {
-    const Steps& w = *steps_;
-    if (w.step != Steps::kWalk) return 0;
-    for (int k = 0; k < 81; ++k) digits[k] = w.best[k];
-    return w.walked;
-}
-
-// Only a walk under way takes them: before, the search has not settled what a walk needs (a first
-// completion and the selector's clause).
-void ClauseLeast::Settle(int count, const int digits[81]) {
-    Steps& w = *steps_;
-    if (w.step != Steps::kWalk || count <= w.walked) return;
-    for (; w.walked < count; ++w.walked) {
-        const int k = w.order[w.walked];
-        w.clauses.Fix(Pos(k * 9 + digits[k] - 1));
-    }
-    for (int k = 0; k < 81; ++k) w.best[k] = digits[k];
-    w.run = Clauses::Run();
-}
-
 int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
     Steps& w = *steps_;
     Clauses& clauses = w.clauses;
@@ -762,11 +786,30 @@ int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
         if (r != kOver) w.run = Clauses::Run();
         return r;
     };
+    // A run of the present question up to the caller's budget or the next probe, whichever is first.
+    auto run = [&] {
+        const long before = nodes;
+        const int r = ask(std::min(left(), w.probeAt - w.asked));
+        w.asked += nodes - before;
+        return r;
+    };
+    auto nextQuestion = [&] {
+        w.probes = kWalkProbes;
+        w.asked = 0, w.probeAt = kWalkProbes.after, w.probeBudget = kWalkProbes.budget;
+    };
     if (w.step == Steps::kFirst) {
         w.assume.clear();
-        const int r = ask(left());
-        if (r != 1) return r;
-        clauses.Model(w.best);
+        for (int r = kOver; r != 1;) {
+            if (w.asked >= w.probeAt) {
+                if ((r = Probe(-1, nodes)) == 0) return 0;
+                continue;
+            }
+            r = run();
+            if (r == kOver && left() <= 0) return kOver;
+            if (r == 0) return 0;
+            if (r == 1) clauses.Model(w.best);
+        }
+        nextQuestion();
         clauses.FollowOrder(w.order, w.count);
         w.step = Steps::kInOrder;
     }
@@ -808,19 +851,23 @@ int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
         if (Before(other, w.best, w.order, w.count)) std::swap(w.best, other);
         w.step = Steps::kWalk;
     }
-    for (; w.walked < w.count; ++w.walked) {
+    for (; w.walked < w.count; ++w.walked, nextQuestion()) {
         const int k = w.order[w.walked];
         for (;;) {
             bool lower = false;
             for (int d = 0; d < w.best[k] - 1; ++d) lower |= clauses.Possible(Pos(k * 9 + d));
             if (!lower) break;
+            if (w.asked >= w.probeAt) {
+                Probe(k, nodes);
+                continue;
+            }
             w.assume.clear();
             for (int d = w.best[k] - 1; d < 9; ++d)
                 if (clauses.Possible(Pos(k * 9 + d))) w.assume.push_back(Neg(k * 9 + d));
-            const int r = ask(left());
-            if (r == kOver) return kOver;
+            const int r = run();
+            if (r == kOver && left() <= 0) return kOver;
             if (r == 0) break;
-            clauses.Model(w.best);
+            if (r == 1) clauses.Model(w.best);
         }
         clauses.Fix(Pos(k * 9 + w.best[k] - 1));
     }

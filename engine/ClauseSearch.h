@@ -11,8 +11,10 @@ namespace kelvora {
 // The completion of `problem` that is least in `order` (the open cells, each once), found by a
 // search that learns a clause from each conflict. Exact on every board, like the other searches,
 // and never lost on a hard corner of one: no contradiction is met twice in the same form. Its
-// boards cost several times the band search's, so it runs beside the quicker searches, a budget at
-// a time, and whichever answers first gives the answer.
+// boards cost several times the band search's, so it runs beside the band search, a budget at a
+// time, and whichever answers first gives the answer; on the boards the general search takes, it
+// answers alone once that search's first turn is over, and asks the general search's count about
+// the digits of its walk's long questions (ProbeFill).
 class ClauseLeast {
 public:
     ClauseLeast(const FillProblem& problem, const int* order, int count);
@@ -21,17 +23,10 @@ public:
     // there is no completion, kOver once `budget` more boards (decisions and conflicts) are spent.
     // `nodes` grows by the boards spent.
     int Run(long budget, int digits[81], long& nodes);
-    // Whether a run has found a completion, so that what is left is to find the least.
-    bool Found() const;
-    // The best completion found so far, if any.
-    bool Completion(int digits[81]) const;
-    // The cells of the order that its walk has settled, and settling them from another search, as
-    // FillLeast's Settled and Settle.
-    int Settled(int digits[81]) const;
-    void Settle(int count, const int digits[81]);
 
 private:
     struct Steps;
+    int Probe(int k, long& nodes);
     std::unique_ptr<Steps> steps_;
 };
 

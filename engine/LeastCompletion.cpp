@@ -656,80 +656,30 @@ int FillLeast::Run(long budget, int digits[81], long& nodes) {
     }
 }
 
-bool FillLeast::Found() const { return steps_->walking || steps_->guidedFound; }
-
-bool FillLeast::Bounded() const { return steps_->bounded; }
-
-int FillLeast::Settled(int digits[81]) const {
-    const Steps& w = *steps_;
-    int most = 0;
-    const State* best = nullptr;
-    if (w.walking && w.walk.i > most) most = w.walk.i, best = &w.walked;
-    if (w.guidedFound && w.guidedWalk.i > most) most = w.guidedWalk.i, best = &w.guided;
-    if (!best) return 0;
-    for (int k = 0; k < 81; ++k) digits[k] = best->digit[k];
-    return most;
-}
-
-namespace {
-// `start` with its pending cells given `digits`; false where they are not a completion of it.
-bool Completed(const State& start, const int digits[81], State& full) {
-    full = start;
-    for (int k = 0; k < 81; ++k)
-        if (full.cand[k] != 0 && !Assign(full, k, static_cast<Mask>(1u << (digits[k] - 1)))) return false;
-    return true;
-}
-}  // namespace
-
-// Each walk that has settled fewer cells takes them, with the completion as its best, and asks its
-// next question afresh; a walk not yet begun begins so.
-void FillLeast::Settle(int count, const int digits[81]) {
-    Steps& w = *steps_;
-    if (!w.begun || (w.walk.i >= count && (!w.bounded || w.guidedWalk.i >= count))) return;
-    State full;
-    if (!Completed(w.s, digits, full)) return;
-    auto take = [&](WalkState& walk, State& best) {
-        if (!walk.begun) {
-            walk.s = w.s;
-            walk.begun = true;
-        }
-        if (walk.i >= count) return;
-        for (; walk.i < count; ++walk.i) {
-            const int k = w.order[walk.i];
-            if (walk.s.cand[k] != 0) Assign(walk.s, k, static_cast<Mask>(1u << (digits[k] - 1)));
-        }
-        walk.refuted = 0;
-        walk.cap = 0;
-        best = full;
-    };
-    take(w.walk, w.walked);
-    w.walking = true;
-    if (w.bounded) {
-        take(w.guidedWalk, w.guided);
-        w.guidedFound = true;
-        w.guidedCap = 0;
-    }
-}
-
-// Only the guided walk takes it: the plain walk's completion also stands for the count's second,
-// and giving it one would stop the count that proves a completion the only one. (Over the cleared-
-// flags boards, where only the plain walk runs, taking it there changed nothing measurable.)
-void FillLeast::Take(const int digits[81]) {
-    Steps& w = *steps_;
-    if (!w.begun || !w.bounded || w.guidedFound) return;
-    State full;
-    if (!Completed(w.s, digits, full)) return;
-    w.guided = full;
-    w.guidedFound = true;
-    w.guidedCap = 0;
-}
-
 void FillLeast::Narrow(FillProblem& problem) const {
     const Steps& w = *steps_;
     if (!w.begun) return;
     for (int k = 0; k < 81; ++k)
         if (problem.open[k])
             problem.allowed[k] = w.s.cand[k] != 0 ? w.s.cand[k] : static_cast<std::uint16_t>(1u << (w.s.digit[k] - 1));
+}
+
+int ProbeFill(const FillProblem& problem, long budget, long& nodes, int* digits) {
+    State s, first;
+    ++nodes;  // the starting state, its digits' layouts checked
+    if (!StartLaidOut(problem, s)) return 0;
+    int r = 1;
+    first = s;
+    if (s.pending > 0) {
+        std::uint32_t failed[81] = {};
+        SharesBound bound(s);
+        Effort counting{0, budget, failed, false, &bound, true};
+        r = Count(s, 1, &first, counting);
+        nodes += counting.nodes;
+    }
+    if (r == 1 && digits)
+        for (int k = 0; k < 81; ++k) digits[k] = problem.open[k] ? first.digit[k] : 0;
+    return r;
 }
 
 int CountFill(const FillProblem& problem, int limit, long& nodes) {

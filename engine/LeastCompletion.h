@@ -26,20 +26,6 @@ public:
     // starts afresh each time goes on to its own end (on bounded boards). `nodes` grows by the
     // boards visited.
     int Run(long budget, int digits[81], long& nodes);
-    // Whether a run has found a completion, so that what is left is to find the least.
-    bool Found() const;
-    // Whether the board is bounded: units with spare digits and little room to spare, where the
-    // counting bound with shares checks the searches' states.
-    bool Bounded() const;
-    // How many cells of the order its walks have settled (their digits are the least completion's),
-    // with a completion that agrees with them in `digits`; 0 before a walk has settled any.
-    int Settled(int digits[81]) const;
-    // Takes the first `count` cells of the order as settled with the digits of `digits`, a
-    // completion, where its walks have settled fewer: what another exact search has settled holds.
-    void Settle(int count, const int digits[81]);
-    // Takes `digits`, a completion found by another search, as the first of its guided walk (a
-    // bounded board's), where that walk has none.
-    void Take(const int digits[81]);
     // Narrows `problem` (the one it was made from) to what its starting state has left each open
     // cell, once a run has begun: the same completions, fewer digits to try.
     void Narrow(FillProblem& problem) const;
@@ -48,6 +34,12 @@ private:
     struct Steps;
     std::unique_ptr<Steps> steps_;
 };
+
+// Whether the problem has a completion, by the count with the counting bound with shares asked of
+// every state, within `budget` boards: 1 with its digits into `digits` if given (digits[k] for each
+// open cell k, 0 elsewhere), 0, or kOver. `nodes` grows by the boards visited, the bound's work
+// counted as boards.
+int ProbeFill(const FillProblem& problem, long budget, long& nodes, int* digits = nullptr);
 
 // The problem's completions counted up to `limit`; `nodes` grows by the boards the searches visited.
 int CountFill(const FillProblem& problem, int limit, long& nodes);

@@ -1,7 +1,6 @@
 // The depth-first search that completes a board (InitDfs, Dfs) and SolveSudoku, which gives its answer quickly.
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 
 #include "engine/BandSearch.h"
 #include "engine/ClauseSearch.h"
@@ -143,56 +142,28 @@ void Rank(const Sudoku& s, Prepared& p) {
 // either alone took 0.1 ms and 3.7); a band search of 512 boards first, then 64 for the clause
 // search, passed the forum-hardest puzzles to it (up to 2 ms); 1,024 and 128, 1,024 and 256 were
 // alike, the latter with the lower worst (1.7 ms, in place of 2.8, on the boards of a climb).
-// The general search's boards cost tens of microseconds each, the clause search's a few. (Equal
-// turns beside the general search were tried: the climbs' slowest hand-written-flag boards, which
-// the general search answers, went from up to 4.7 s to 1.0 s, since the clause search's boards
-// there cost as much as the general search's; but a board whose flags were all cleared, which the
-// clause search answers in 324 boards at 0.4 µs each, went from 0.5 ms to 3.5 ms. Counting turns in
-// boards cannot serve both kinds. Nor did counting them in work: the clause search's turns in steps
-// of propagation, each literal taken from its trail and each clause watching it (20 to 50 ns each
-// on both kinds of board), as many as the general search's last turn took in time by its boards and
-// the steps of its layouts, the clause search going first. Cleared-flags boards took 0.1 ms on
-// average in place of 0.45, but the climbed flag boards that the clause search answers up to 5 s in
-// place of 1.7: each turn restarts its run of restarts, and a general board's time varies fivefold
-// with the layouts, so neither share came out fair.) Boards with little room to spare, whose states
-// the counting bound with shares checks, get the same share. A smaller one was tried there, where
-// the general search is mostly the quicker (with the bound solved from the last state's basis, a
-// quarter of its turns left the worst of the climbed boards then kept at 0.17 s in place of 0.3),
-// but each climb finds the weakness of the share it climbs against: one against a quarter found
-// boards that the general search takes 2.7 s over and the clause search 0.29 s, 3.1 s in turns,
-// and climbs against 128, 256 and 512 found boards of 0.06 to 0.14 s. Over all these boards the
-// worst took 3.1 s with a share of 16, 1.1 s with 64, 0.71 s with 128, 0.50 s with 256, 0.44 s with
-// 512.
+// The general search's boards cost 5 to 10 µs each, the clause search's 2 to 4. The two took turns
+// as well, handing each other the cells their walks had settled, but turns counted in boards could
+// not be fair to both (counted in the steps of propagation and of the layouts, neither), and boards
+// that neither answered quickly cost the sum of their turns, two to three times the quicker search
+// alone. Now the general search has one turn, which answers boards whose flags have merely gone stale
+// (on a bounded board it is the plain search in the fill order, kPlainFirst), and then the clause
+// search answers alone: where one of its questions runs long (whether there is a completion at all,
+// or one of its walk's), it asks the general search's count about it (ClauseLeast::Probe), and the
+// counting bound refutes at once what clause learning spends tens of thousands of boards on. Over the 1,697 kept
+// flag boards the mean went from 14.9 ms to 9.3, the 99th percentile from 77 ms to 49 and the worst
+// from 93 ms to 60 (best of three beside other work; engine/README.md has the quiet machine's
+// figures). The turns kept beside the probes took 17.4 ms on average, the probes' boards counted in
+// the clause search's turns; a first turn of 64 boards, which on a bounded board runs Ordered with
+// the bound to its end, 14.9 ms where 32 take 12.0 (both on an earlier form of the probes).
 // The band search no longer takes turns at the whole board: it asks the clause search each of its
 // own questions in turns (band::LeastState::ask), so its turn here has no end. Turns at the whole
 // board cost the sum of a band turn, a clause turn and a band turn where both were slow (1,024,
 // 256 and 2,048 boards: climbed typed-over boards took 1.3 ms, where the turns at each question take
 // 0.4); kClauseShare is left for callers that give the band search a budget.
 constexpr long kBandBudget = kUnbounded;
-constexpr long kGeneralBudget = 64;
-constexpr long kClauseShare = 256;         // beside the band search, where it has a budget
-constexpr long kClauseShareGeneral = 512;  // beside the general search
-// Once either search beside the general search has found a completion on a bounded board, what is
-// left is the least one, which the general search's walk with the bound finds the quicker on the
-// climbed hand-written-flag boards with several completions (alone 40 to 150 ms where the clause
-// search took 120 to 370 and their turns up to 490): the clause search's turns shrink by this much.
-// Not on other boards: on those whose flags were all cleared, with dozens of cells to spare, the
-// clause search answers in a few hundred boards, and shrinking its turns there took them from 0.29
-// to 0.48 ms on average and from 0.75 to 3.2 ms at worst. Climbs find boards whose walk the clause
-// search is up to ten times the quicker at, and each climb the weakness of the divisor it climbs
-// against. Over the 1,137 flag boards kept with theirs (best of three), mean, worst and boards over
-// 0.1 s: an eighth 46 ms, 0.30 s, 100; a sixteenth 46 ms, 0.33 s, 117; a quarter 44 ms, 0.36 s, 91;
-// and the climbs against an eighth found boards of 0.1 s at most, those against a sixteenth 0.28 s
-// (engine/README.md has the figures of the earlier forms). Whole turns, no divisor, tried again on a
-// form of the solver whose counts narrowed their states by the bound's weights: over those boards the
-// same mean, 0.23 s at worst in place of 0.26 and 3 boards over 0.2 s in place of 13, but four climbs
-// against it found boards that it takes 75 ms over on average and an eighth 31 ms, where four
-// against an eighth found boards that both take about 50 ms over. Once the clause search matched
-// each unit's cells to digits, it walked those boards two to four times as fast as the general
-// search, and a half left the 1,537 kept flag boards at 22.4 ms on average, 91 ms at worst and 68 ms
-// at the 99th percentile, where an eighth left them at 27.5, 101 and 85 (a quarter 25.6, 131 and
-// 84; whole turns 22.1, 93 and 78).
-constexpr long kFoundDivisor = 2;
+constexpr long kGeneralBudget = 32;
+constexpr long kClauseShare = 256;  // beside the band search, where it has a budget
 
 // The fill problem of a board that the band search does not take.
 void General(const Sudoku& s, const Prepared& p, FillProblem& problem) {
@@ -257,75 +228,36 @@ bool kelvora::SolveWithBudgets(const Sudoku& s, Sudoku& result, long& nodes, lon
     if (answer == kOver) {
         Rank(result, p);
         FillProblem problem;
-        std::optional<FillLeast> general;
         if (start == band::Start::kNotTight) {
+            // The general search's one turn, then the clause search alone, from what that turn left
+            // each cell (the starting state, its digits' layouts checked). When that state was
+            // narrowed by the layout bound, starting from it took the 1,377 flag boards kept then from
+            // 35.5 to 31.7 ms on average; the narrowing has gone since (FillLeast::Run tells why).
             General(result, p, problem);
-            general.emplace(problem, p.order, p.count);
-        }
-        // The quick search and the clause search take turns, each going on where it stopped, each
-        // turn twice as long as its last, until one answers. The general search may spend more than
-        // its turn (on a bounded board a run that starts afresh each time goes on to its end), and
-        // what it has spent past its turns is taken from its next ones, skipped until they cover it.
-        long credit = 0;
-        auto quick = [&] {
-            if (start == band::Start::kNotTight) {
-                credit = credit <= kUnbounded - turn ? credit + turn : kUnbounded;
-                int r = kOver;
-                if (credit > 0) {
-                    const long before = nodes;
-                    r = general->Run(credit, digits, nodes);
-                    credit -= nodes - before;
-                }
-                turn = Doubled(turn);
-                return r;
+            if (turn > 0) {
+                FillLeast general(problem, p.order, p.count);
+                answer = general.Run(turn, digits, nodes);
+                general.Narrow(problem);
             }
-            const int r = band::Least(board, p.order, p.count, least, nodes, turn, state);
-            turn = Doubled(turn);
-            if (r == 1) leastDigits();
-            return r;
-        };
-        answer = turn > 0 ? quick() : kOver;
-        if (answer == kOver) {
-            if (start == band::Start::kTight) General(result, p, problem);
-            // The clause search starts from what the general search's first turn left each cell (the
-            // starting state, its digits' layouts checked). When that state was narrowed by the layout
-            // bound, starting from it took the 1,377 flag boards kept then from 35.5 to 31.7 ms on
-            // average; the narrowing has gone since (FillLeast::Run tells why).
-            if (general) general->Narrow(problem);
-            ClauseLeast clauses(problem, p.order, p.count);
-            long share = kUnbounded;
-            if (turn > 0) share = start == band::Start::kTight ? kClauseShare : kClauseShareGeneral;
-            const bool besideGeneral = start == band::Start::kNotTight && turn > 0;
-            const auto clauseTurn = [&] {
-                const bool found = besideGeneral && general->Bounded() && (clauses.Found() || general->Found());
-                return found ? std::max(share / kFoundDivisor, 1L) : share;
+            if (answer == kOver) answer = ClauseLeast(problem, p.order, p.count).Run(kUnbounded, digits, nodes);
+        } else {
+            // The band search and the clause search take turns, each going on where it stopped, each
+            // turn twice as long as its last, until one answers.
+            const auto quick = [&] {
+                const int r = band::Least(board, p.order, p.count, least, nodes, turn, state);
+                turn = Doubled(turn);
+                if (r == 1) leastDigits();
+                return r;
             };
-            // Between turns, the search whose walk has settled more cells of the fill order hands
-            // them to the other (and to the general search's other walk): each cell's digit is the
-            // least completion's, whichever exact search settled it, so the two walks go on at
-            // the pace of whichever is the quicker at each question, not at the whole board. Before
-            // either has settled a cell, the clause search's completion goes to the general search's
-            // guided walk, which would otherwise look for one of its own: on the worst board of the
-            // last climbs it spent 8,000 boards so, and the board took 22,519 boards in all, 16,134
-            // with the completion handed over. (The other way, the general search's completion to a
-            // clause search that has none, changed the boards of the kept flag boards by 0.1 %.)
-            const auto handOver = [&] {
-                if (!besideGeneral) return;
-                int byClauses[81], byGeneral[81];
-                const int c = clauses.Settled(byClauses), g = general->Settled(byGeneral), settled = std::max(c, g);
-                if (settled == 0) {
-                    if (clauses.Completion(byClauses)) general->Take(byClauses);
-                    return;
+            answer = turn > 0 ? quick() : kOver;
+            if (answer == kOver) {
+                General(result, p, problem);
+                ClauseLeast clauses(problem, p.order, p.count);
+                long share = turn > 0 ? kClauseShare : kUnbounded;
+                while ((answer = clauses.Run(share, digits, nodes)) == kOver) {
+                    if ((answer = quick()) != kOver) break;
+                    share = Doubled(share);
                 }
-                const int* most = c >= g ? byClauses : byGeneral;
-                clauses.Settle(settled, most);
-                general->Settle(settled, most);
-            };
-            while ((answer = clauses.Run(clauseTurn(), digits, nodes)) == kOver) {
-                handOver();
-                if ((answer = quick()) != kOver) break;
-                handOver();
-                share = Doubled(share);
             }
         }
     }
