@@ -643,6 +643,12 @@ struct ClauseLeast::Steps {
     long asked = 0;
     long probeAt = kFirstProbes.after;
     long probeBudget = kFirstProbes.budget;
+    // The counting bound that every probe asks, made at the first: a bound made afresh for each probe
+    // solved its programme from the start each time, which cost 100 to 500 boards a probe where the
+    // general search's own walk answers the same question in a few; over the last climbs' boards the
+    // mean went from 63 ms to 53 and the worst from 0.14 s to 0.10.
+    std::unique_ptr<fill::SharesBound> bound;
+    bool bounded = false;
 };
 
 ClauseLeast::ClauseLeast(const FillProblem& problem, const int* order, int count)
@@ -664,17 +670,18 @@ int ClauseLeast::Probe(int k, long& nodes) {
         for (int d = 0; d < 9; ++d)
             if (w.clauses.Possible(Pos(c * 9 + d))) known.allowed[c] |= static_cast<std::uint16_t>(1u << d);
     }
+    if (!w.bounded) w.bound = ProbeBound(w.problem), w.bounded = true;
     const long before = nodes;
     int r = kOver;
     if (k < 0) {
-        r = ProbeFill(known, w.probeBudget, nodes, w.best);
+        r = ProbeFill(known, w.probeBudget, nodes, w.bound.get(), w.best);
     } else {
         const std::uint16_t all = known.allowed[k];
         for (int d = 0; d < w.best[k] - 1 && r != 1; ++d) {
             if (!(all >> d & 1)) continue;
             known.allowed[k] = static_cast<std::uint16_t>(1u << d);
             int found[81];
-            r = ProbeFill(known, w.probeBudget, nodes, found);
+            r = ProbeFill(known, w.probeBudget, nodes, w.bound.get(), found);
             if (r == kOver) break;
             if (r == 0) w.clauses.Fix(Neg(k * 9 + d));
             if (r == 1) std::copy(found, found + 81, w.best);

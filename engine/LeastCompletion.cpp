@@ -664,7 +664,13 @@ void FillLeast::Narrow(FillProblem& problem) const {
             problem.allowed[k] = w.s.cand[k] != 0 ? w.s.cand[k] : static_cast<std::uint16_t>(1u << (w.s.digit[k] - 1));
 }
 
-int ProbeFill(const FillProblem& problem, long budget, long& nodes, int* digits) {
+std::unique_ptr<SharesBound> ProbeBound(const FillProblem& problem) {
+    State s;
+    if (!StartLaidOut(problem, s)) return nullptr;
+    return std::make_unique<SharesBound>(s);
+}
+
+int ProbeFill(const FillProblem& problem, long budget, long& nodes, SharesBound* bound, int* digits) {
     State s, first;
     ++nodes;  // the starting state, its digits' layouts checked
     if (!StartLaidOut(problem, s)) return 0;
@@ -672,8 +678,9 @@ int ProbeFill(const FillProblem& problem, long budget, long& nodes, int* digits)
     first = s;
     if (s.pending > 0) {
         std::uint32_t failed[81] = {};
-        SharesBound bound(s);
-        Effort counting{0, budget, failed, false, &bound, true};
+        std::unique_ptr<SharesBound> own;
+        if (!bound) bound = (own = std::make_unique<SharesBound>(s)).get();
+        Effort counting{0, budget, failed, false, bound, true};
         r = Count(s, 1, &first, counting);
         nodes += counting.nodes;
     }

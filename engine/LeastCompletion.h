@@ -35,11 +35,21 @@ private:
     std::unique_ptr<Steps> steps_;
 };
 
+namespace fill {
+class SharesBound;
+}
+
+// The counting bound with shares made from the problem's starting state, for ProbeFill to ask of
+// problems narrowed from this one (each open cell's digits among its digits here); null where the
+// starting state has no completion.
+std::unique_ptr<fill::SharesBound> ProbeBound(const FillProblem& problem);
+
 // Whether the problem has a completion, by the count with the counting bound with shares asked of
 // every state, within `budget` boards: 1 with its digits into `digits` if given (digits[k] for each
-// open cell k, 0 elsewhere), 0, or kOver. `nodes` grows by the boards visited, the bound's work
-// counted as boards.
-int ProbeFill(const FillProblem& problem, long budget, long& nodes, int* digits = nullptr);
+// open cell k, 0 elsewhere), 0, or kOver. `bound`: one that ProbeBound made from a problem this one
+// narrows, whose programme and answers serve every probe; null for a bound of its own. `nodes` grows
+// by the boards visited, the bound's work counted as boards.
+int ProbeFill(const FillProblem& problem, long budget, long& nodes, fill::SharesBound* bound, int* digits = nullptr);
 
 // The problem's completions counted up to `limit`; `nodes` grows by the boards the searches visited.
 int CountFill(const FillProblem& problem, int limit, long& nodes);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -360,7 +361,7 @@ const FlagBoard kFlagBoards[] = {
     // the worst of four climbs of 1,500 CPU seconds on the solver whose clause search matches each
     // unit's cells: 28,550 boards, 0.13 s, where the clause search alone takes 10,932 (31 ms), one
     // question of its walk 8,821, and the general search alone 8,476 (61 ms); 17,030 (76 ms) once that
-    // search kept a question's restarts across its turns; 8,107 once it answered alone, probing its
+    // search kept a question's restarts across its turns; 8,020 once it answered alone, probing its
     // long questions
     {"000005000000000700750308274900350050000050000008020320700003000103005032007502044",
      "000000000000000000001110110001010000000010000011000010001000100111010000010110100"
@@ -369,7 +370,7 @@ const FlagBoard kFlagBoards[] = {
      "291465358834271769756398274978356451412857693568129327725943816143685732687512944", 17000},
     // the worst of four climbs of 1,500 CPU seconds on the solver that keeps those restarts: 21,790
     // boards, 98 ms, where the clause search alone takes 14,248 (49 ms) and the general search alone
-    // 19,270 (0.12 s); 13,362 once the clause search answered alone, probing its long questions
+    // 19,270 (0.12 s); 13,410 once the clause search answered alone, probing its long questions
     {"700010000005604001004400077000400770000000300005008001406500610070002001008000800",
      "000000000100111000010100000000101100000000000100010000100111000110000000000000010"
      "000100000000000000000011000010110000000000000000100010001001010000100100100000000"
@@ -408,8 +409,8 @@ const FlagBoard kFlagBoards[] = {
      "439258167695137284278246395323615478841379652567482913182594736924763821763221549"},
     // a board of the kept flag climbs that the clause search alone took 55,565 boards over (0.26 s),
     // 51,301 of them on its walk's first question, which has no completion: the general search's
-    // count refutes each of its digits at once; 5,077 once the clause search asked it (10,551 in the
-    // turns the two took then)
+    // count refutes each of its digits at once; 4,524 once the clause search asked it, 4,715 with the
+    // general search's first turn (10,551 in the turns the two took before)
     {"013004600070000000000800007050001000020007010000000703203101070037040001000007902",
      "000100000000000000000000110100000000010100000001000100011000110101000000010000101"
      "010000000110000100000000100000000010000000000000100100000001101000000100111000100"
@@ -474,8 +475,22 @@ TEST(SolverEffort, TheGeneralSearchAloneKeepsItsBoundSharp) {
 }
 
 // Boards a few flags or digits away from one above. On such boards the counting bound with shares
-// refutes states, and the answer must be the clause search's alone, which never uses the bound (near
-// the slower boards above the clause search alone takes up to seconds).
+// refutes states, and the answer must be the clause search's alone, which asks the bound only about
+// its long questions, through the general search's count (near the slower boards above the clause
+// search alone took up to seconds before it asked).
+// The clause search alone on the last board above, which it took 55,565 boards over before it asked
+// the general search's count: its walk's first question has no completion, and the count refutes
+// each of its digits at once.
+TEST(SolverEffort, TheClauseSearchAsksTheCountAboutItsLongQuestions) {
+    const FlagBoard& f = kFlagBoards[std::size(kFlagBoards) - 1];
+    ASSERT_EQ(std::string(f.cells).substr(0, 12), "013004600070");
+    Sudoku out;
+    long nodes = 0;
+    ASSERT_TRUE(kelvora::SolveWithBudgets(WithFlags(f), out, nodes, 0, 0));
+    EXPECT_EQ(enginetest::Digits(out), f.answer);
+    EXPECT_LE(nodes, 8000);
+}
+
 TEST(SolverEffort, HandWrittenFlagsNearTheseAnswerAsTheClauseSearchAlone) {
     std::mt19937 rng(5);
     int solved = 0, unsolved = 0;
