@@ -36,7 +36,10 @@ constexpr int kKeptGrowth = 300;
 constexpr long kOrderedBudget = 1000;
 
 // When a question asks the general search's count (ProbeFill): once it has spent `after` boards, with
-// `budget` boards; then each time it has spent four times as many again, with four times the budget.
+// `budget` boards; then each time it has spent twice as many again, with four times the budget, so
+// that the probes' share grows as the question runs on. (Probing after four times as many, over the
+// 1,937 kept flag boards: 12.4 ms on average in place of 12.0, 84 ms at the 99th percentile in place
+// of 63, 0.10 s at worst in place of 78 ms; twice the budget each time, 0.12 s at worst.)
 struct Probes {
     long after, budget;
 };
@@ -658,9 +661,9 @@ ClauseLeast::~ClauseLeast() = default;
 
 // Asks the general search's count (ProbeFill) from what the clause search knows for good, its facts,
 // within the present question's budget for it: with k < 0 whether there is a completion at all (1
-// with one into `best`, 0, or kOver), else about each digit below the best completion's in cell k,
-// those it refutes becoming facts (kOver). The boards it visits count as the question's, and the
-// next probe comes once the question has spent four times as many again, with four times the budget.
+// with one into `best`, 0, or kOver), else about each digit below the best completion's in cell k
+// from the least, those it refutes becoming facts, until one is not refuted (a completion with it is
+// the new best). The boards it visits count as the question's (see Probes for the next probe).
 int ClauseLeast::Probe(int k, long& nodes) {
     Steps& w = *steps_;
     FillProblem known = w.problem;
@@ -688,7 +691,7 @@ int ClauseLeast::Probe(int k, long& nodes) {
         }
     }
     w.asked += nodes - before;
-    const long grown = Grown(w.asked);
+    const long grown = Doubled(w.asked);
     w.probeAt = grown <= kUnbounded - w.probes.after ? grown + w.probes.after : kUnbounded;
     w.probeBudget = Grown(w.probeBudget);
     return r;

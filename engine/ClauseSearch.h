@@ -14,7 +14,7 @@ namespace kelvora {
 // boards cost several times the band search's, so it runs beside the band search, a budget at a
 // time, and whichever answers first gives the answer; on the boards the general search takes, it
 // answers alone once that search's first turn is over, and asks the general search's count about
-// the digits of its walk's long questions (ProbeFill).
+// its long questions (ProbeFill).
 class ClauseLeast {
 public:
     ClauseLeast(const FillProblem& problem, const int* order, int count);

@@ -1,6 +1,7 @@
 // The solver keeps its pruning: the hardest boards of each kind are answered within a count of boards visited.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -361,7 +362,7 @@ const FlagBoard kFlagBoards[] = {
     // the worst of four climbs of 1,500 CPU seconds on the solver whose clause search matches each
     // unit's cells: 28,550 boards, 0.13 s, where the clause search alone takes 10,932 (31 ms), one
     // question of its walk 8,821, and the general search alone 8,476 (61 ms); 17,030 (76 ms) once that
-    // search kept a question's restarts across its turns; 8,020 once it answered alone, probing its
+    // search kept a question's restarts across its turns; 10,170 once it answered alone, probing its
     // long questions
     {"000005000000000700750308274900350050000050000008020320700003000103005032007502044",
      "000000000000000000001110110001010000000010000011000010001000100111010000010110100"
@@ -370,7 +371,7 @@ const FlagBoard kFlagBoards[] = {
      "291465358834271769756398274978356451412857693568129327725943816143685732687512944", 17000},
     // the worst of four climbs of 1,500 CPU seconds on the solver that keeps those restarts: 21,790
     // boards, 98 ms, where the clause search alone takes 14,248 (49 ms) and the general search alone
-    // 19,270 (0.12 s); 13,410 once the clause search answered alone, probing its long questions
+    // 19,270 (0.12 s); 10,951 once the clause search answered alone, probing its long questions
     {"700010000005604001004400077000400770000000300005008001406500610070002001008000800",
      "000000000100111000010100000000101100000000000100010000100111000110000000000000010"
      "000100000000000000000011000010110000000000000000100010001001010000100100100000000"
@@ -416,6 +417,15 @@ const FlagBoard kFlagBoards[] = {
      "010000000110000100000000100000000010000000000000100100000001101000000100111000100"
      "100000100000100000000000100000010000000000100001000000011001100100100000000000101",
      "313284659572973418649815327958631245723197816461528793293151174837742561154367982", 8000},
+    // the worst of four climbs of 1,500 CPU seconds on the solver whose clause search answers alone
+    // and probes its long questions: 18,285 boards, 70 ms, where the general search alone takes 622
+    // (4.6 ms): its first question and its walk's each run a thousand boards before a probe answers;
+    // 14,023 once the probes' share grew as a question runs on
+    {"068505001000000000000000501200060806000300020309000070004130800000009204260166803",
+     "100011010000000000100000001010001000000000000000000101100000001011000000110101010"
+     "011000000000001000010001010100010000000100001000001010000010010010000000101001010"
+     "000000000000010000100000000000000000001000000010001010010100000101001001011100010",
+     "968535241143279685725684531291467856874325129359861374534132867689759214267166893", 28000},
 };
 
 // The board with its hand-written flags.
@@ -478,12 +488,14 @@ TEST(SolverEffort, TheGeneralSearchAloneKeepsItsBoundSharp) {
 // refutes states, and the answer must be the clause search's alone, which asks the bound only about
 // its long questions, through the general search's count (near the slower boards above the clause
 // search alone took up to seconds before it asked).
-// The clause search alone on the last board above, which it took 55,565 boards over before it asked
-// the general search's count: its walk's first question has no completion, and the count refutes
-// each of its digits at once.
+// The clause search alone on the board above that it took 55,565 boards over before it asked the
+// general search's count: its walk's first question has no completion, and the count refutes each
+// of its digits at once.
 TEST(SolverEffort, TheClauseSearchAsksTheCountAboutItsLongQuestions) {
-    const FlagBoard& f = kFlagBoards[std::size(kFlagBoards) - 1];
-    ASSERT_EQ(std::string(f.cells).substr(0, 12), "013004600070");
+    const auto at = std::find_if(std::begin(kFlagBoards), std::end(kFlagBoards),
+                                 [](const FlagBoard& b) { return std::string(b.cells).starts_with("013004600070"); });
+    ASSERT_NE(at, std::end(kFlagBoards));
+    const FlagBoard& f = *at;
     Sudoku out;
     long nodes = 0;
     ASSERT_TRUE(kelvora::SolveWithBudgets(WithFlags(f), out, nodes, 0, 0));
