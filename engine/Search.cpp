@@ -146,16 +146,17 @@ void Rank(const Sudoku& s, Prepared& p) {
 // as well, handing each other the cells their walks had settled, but turns counted in boards could
 // not be fair to both (counted in the steps of propagation and of the layouts, neither), and boards
 // that neither answered quickly cost the sum of their turns, two to three times the quicker search
-// alone. Now the general search has one turn, which answers boards whose flags have merely gone stale
-// (on a bounded board it is the plain search in the fill order, kPlainFirst), and then the clause
-// search answers alone: where one of its questions runs long (whether there is a completion at all,
-// or one of its walk's), it asks the general search's count about it (ClauseLeast::Probe), and the
-// counting bound refutes at once what clause learning spends tens of thousands of boards on. Over the 1,697 kept
-// flag boards the mean went from 14.9 ms to 9.3, the 99th percentile from 77 ms to 49 and the worst
-// from 93 ms to 60 (best of three beside other work; engine/README.md has the quiet machine's
-// figures). The turns kept beside the probes took 17.4 ms on average, the probes' boards counted in
-// the clause search's turns; a first turn of 64 boards, which on a bounded board runs Ordered with
-// the bound to its end, 14.9 ms where 32 take 12.0 (both on an earlier form of the probes).
+// alone. Now the general search has one turn, which answers boards whose flags have merely gone
+// stale (on a bounded board it is the plain search in the fill order, kPlainFirst), and then the
+// clause search answers alone: where one of its questions runs long (whether there is a completion
+// at all, or one of its walk's), it asks the general search's count about it (ClauseLeast::Probe),
+// and the counting bound refutes at once what clause learning spends tens of thousands of boards
+// on. Over the 1,697 kept flag boards the mean went from 13.7 ms to 8.3, the 99th percentile from
+// 73 ms to 38 and the worst from 93 ms to 49 (best of three on the quiet machine; engine/README.md
+// has the figures and what was tried beside). The turns kept beside the probes took 17.4 ms on
+// average where the turns alone took 16.6, the probes' boards counted in the clause search's turns;
+// a first turn of 64 boards, which on a bounded board runs Ordered with the bound to its end, 14.9
+// ms where 32 took 12.0 (both on an earlier form of the probes, beside other work).
 // The band search no longer takes turns at the whole board: it asks the clause search each of its
 // own questions in turns (band::LeastState::ask), so its turn here has no end. Turns at the whole
 // board cost the sum of a band turn, a clause turn and a band turn where both were slow (1,024,
