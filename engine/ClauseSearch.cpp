@@ -43,7 +43,7 @@ constexpr long kOrderedBudget = 1000;
 struct Probes {
     long after, budget;
 };
-constexpr Probes kFirstProbes{256, 64};   // whether there is a completion at all
+constexpr Probes kFirstProbes{256, 64};   // the least completion, by the search in the fill order
 constexpr Probes kWalkProbes{1024, 512};  // the walk's, about each digit below the best completion's
 
 // For each cell variable k * 9 + d, the index u * 9 + d of its digit in each of the cell's units u:
@@ -659,11 +659,15 @@ ClauseLeast::ClauseLeast(const FillProblem& problem, const int* order, int count
 
 ClauseLeast::~ClauseLeast() = default;
 
-// Asks the general search's count (ProbeFill) from what the clause search knows for good, its facts,
-// within the present question's budget for it: with k < 0 whether there is a completion at all (1
-// with one into `best`, 0, or kOver), else about each digit below the best completion's in cell k
-// from the least, those it refutes becoming facts, until one is not refuted (a completion with it is
-// the new best). The boards it visits count as the question's (see Probes for the next probe).
+// Asks the general search from what the clause search knows for good, its facts, within the present
+// question's budget for it: with k < 0, the first question's, for the least completion, by its search
+// in the fill order with the bound at every state (ProbeLeast: 1 with it into `best`, the answer, 0
+// when there is none, or kOver); else its count (ProbeFill) about each digit below the best
+// completion's in cell k from the least, those it refutes becoming facts, until one is not refuted
+// (a completion with it is the new best). The boards it visits count as the question's (see Probes
+// for the next probe). (The first question asked the count whether there is a completion at all, as
+// the walk's do: over the 1,937 kept flag boards 11.1 ms on average in place of 10.1, 75 ms at worst
+// in place of 65, and the last two climbs' boards 47 and 36 ms in place of 29 and 24.)
 int ClauseLeast::Probe(int k, long& nodes) {
     Steps& w = *steps_;
     FillProblem known = w.problem;
@@ -677,7 +681,7 @@ int ClauseLeast::Probe(int k, long& nodes) {
     const long before = nodes;
     int r = kOver;
     if (k < 0) {
-        r = ProbeFill(known, w.probeBudget, nodes, w.bound.get(), w.best);
+        r = ProbeLeast(known, w.order, w.count, w.probeBudget, nodes, w.bound.get(), w.best);
     } else {
         const std::uint16_t all = known.allowed[k];
         for (int d = 0; d < w.best[k] - 1 && r != 1; ++d) {
@@ -811,7 +815,8 @@ int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
         w.assume.clear();
         for (int r = kOver; r != 1;) {
             if (w.asked >= w.probeAt) {
-                if ((r = Probe(-1, nodes)) == 0) return 0;
+                // The facts are the problem's own here, so the probe's least completion is the answer.
+                if ((r = Probe(-1, nodes)) != kOver) return r == 1 ? done() : 0;
                 continue;
             }
             r = run();

@@ -670,6 +670,22 @@ std::unique_ptr<SharesBound> ProbeBound(const FillProblem& problem) {
     return std::make_unique<SharesBound>(s);
 }
 
+int ProbeLeast(const FillProblem& problem, const int* order, int count, long budget, long& nodes, SharesBound* bound,
+               int digits[81]) {
+    State s, least;
+    ++nodes;  // the starting state, its digits' layouts checked
+    if (!StartLaidOut(problem, s)) return 0;
+    std::uint32_t failed[81] = {};
+    std::unique_ptr<SharesBound> own;
+    if (!bound) bound = (own = std::make_unique<SharesBound>(s)).get();
+    Effort ordered{0, budget, failed, false, bound, true};
+    const int r = Ordered(s, order, count, 0, least, ordered);
+    nodes += ordered.nodes;
+    if (r == 1)
+        for (int k = 0; k < 81; ++k) digits[k] = problem.open[k] ? least.digit[k] : 0;
+    return r;
+}
+
 int ProbeFill(const FillProblem& problem, long budget, long& nodes, SharesBound* bound, int* digits) {
     State s, first;
     ++nodes;  // the starting state, its digits' layouts checked

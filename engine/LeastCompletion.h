@@ -44,6 +44,13 @@ class SharesBound;
 // starting state has no completion.
 std::unique_ptr<fill::SharesBound> ProbeBound(const FillProblem& problem);
 
+// The problem's least completion in `order` (the open cells, each once), by the search in the fill
+// order with the counting bound with shares asked of every state, within `budget` boards: 1 with its
+// digits into `digits` (digits[k] for each open cell k, 0 elsewhere), 0 when there is none, or
+// kOver. `bound` and `nodes` as ProbeFill's.
+int ProbeLeast(const FillProblem& problem, const int* order, int count, long budget, long& nodes, fill::SharesBound* bound,
+               int digits[81]);
+
 // Whether the problem has a completion, by the count with the counting bound with shares asked of
 // every state, within `budget` boards: 1 with its digits into `digits` if given (digits[k] for each
 // open cell k, 0 elsewhere), 0, or kOver. `bound`: one that ProbeBound made from a problem this one

@@ -420,12 +420,13 @@ const FlagBoard kFlagBoards[] = {
     // the worst of four climbs of 1,500 CPU seconds on the solver whose clause search answers alone
     // and probes its long questions: 18,285 boards, 70 ms, where the general search alone takes 622
     // (4.6 ms): its first question and its walk's each run a thousand boards before a probe answers;
-    // 14,023 once the probes' share grew as a question runs on
+    // 14,023 once the probes' share grew as a question runs on; 1,918 once the first question's probe
+    // was the search in the fill order with the bound
     {"068505001000000000000000501200060806000300020309000070004130800000009204260166803",
      "100011010000000000100000001010001000000000000000000101100000001011000000110101010"
      "011000000000001000010001010100010000000100001000001010000010010010000000101001010"
      "000000000000010000100000000000000000001000000010001010010100000101001001011100010",
-     "968535241143279685725684531291467856874325129359861374534132867689759214267166893", 28000},
+     "968535241143279685725684531291467856874325129359861374534132867689759214267166893", 4000},
     // the worst of four climbs of 900 CPU seconds on the solver whose probes' share grows: 19,662
     // boards, 86 ms, where the general search alone takes 1,203 (9.4 ms) and the solver before the
     // probes 6,327 (24 ms)
