@@ -629,7 +629,9 @@ bool Before(const int a[81], const int b[81], const int* order, int count) {
 // learns serves the next. Each step keeps its place when the budget of a run is spent.
 struct ClauseLeast::Steps {
     enum Step { kFirst, kInOrder, kSecond, kWalk };
-    Steps(const FillProblem& p, const int* o, int n) : problem(p), clauses(p, true), order(o), count(n) {}
+    Steps(const FillProblem& p, const int* o, int n) : problem(p), clauses(p, true), order(o), count(n) {
+        Ask(kFirstProbes);
+    }
     const FillProblem problem;
     Clauses clauses;
     const int* order;
@@ -642,16 +644,15 @@ struct ClauseLeast::Steps {
     Clauses::Run run;  // the present question's restarts, kept across runs cut short
     // The present question (the first, or the walk's about one cell): its probes, the boards it has
     // spent, those after which it probes next, and the general search's budget then.
-    Probes probes = kFirstProbes;
-    long asked = 0;
-    long probeAt = kFirstProbes.after;
-    long probeBudget = kFirstProbes.budget;
+    Probes probes;
+    long asked, probeAt, probeBudget;
+    void Ask(const Probes& p) { probes = p, asked = 0, probeAt = p.after, probeBudget = p.budget; }
     // The counting bound that every probe asks, made at the first: a bound made afresh for each probe
     // solved its programme from the start each time, which cost 100 to 500 boards a probe where the
     // general search's own walk answers the same question in a few; over the last climbs' boards the
     // mean went from 63 ms to 53 and the worst from 0.14 s to 0.10.
     std::unique_ptr<fill::SharesBound> bound;
-    bool bounded = false;
+    bool boundMade = false;
 };
 
 ClauseLeast::ClauseLeast(const FillProblem& problem, const int* order, int count)
@@ -677,7 +678,7 @@ int ClauseLeast::Probe(int k, long& nodes) {
         for (int d = 0; d < 9; ++d)
             if (w.clauses.Possible(Pos(c * 9 + d))) known.allowed[c] |= static_cast<std::uint16_t>(1u << d);
     }
-    if (!w.bounded) w.bound = ProbeBound(w.problem), w.bounded = true;
+    if (!w.boundMade) w.bound = ProbeBound(w.problem), w.boundMade = true;
     const long before = nodes;
     int r = kOver;
     if (k < 0) {
@@ -807,10 +808,6 @@ int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
         w.asked += nodes - before;
         return r;
     };
-    auto nextQuestion = [&] {
-        w.probes = kWalkProbes;
-        w.asked = 0, w.probeAt = kWalkProbes.after, w.probeBudget = kWalkProbes.budget;
-    };
     if (w.step == Steps::kFirst) {
         w.assume.clear();
         for (int r = kOver; r != 1;) {
@@ -824,7 +821,7 @@ int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
             if (r == 0) return 0;
             if (r == 1) clauses.Model(w.best);
         }
-        nextQuestion();
+        w.Ask(kWalkProbes);
         clauses.FollowOrder(w.order, w.count);
         w.step = Steps::kInOrder;
     }
@@ -866,7 +863,7 @@ int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
         if (Before(other, w.best, w.order, w.count)) std::swap(w.best, other);
         w.step = Steps::kWalk;
     }
-    for (; w.walked < w.count; ++w.walked, nextQuestion()) {
+    for (; w.walked < w.count; ++w.walked, w.Ask(kWalkProbes)) {
         const int k = w.order[w.walked];
         for (;;) {
             bool lower = false;

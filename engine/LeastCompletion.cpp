@@ -670,39 +670,36 @@ std::unique_ptr<SharesBound> ProbeBound(const FillProblem& problem) {
     return std::make_unique<SharesBound>(s);
 }
 
-int ProbeLeast(const FillProblem& problem, const int* order, int count, long budget, long& nodes, SharesBound* bound,
-               int digits[81]) {
-    State s, least;
-    ++nodes;  // the starting state, its digits' layouts checked
+namespace {
+// A probe: `search` (State, State& found, Effort&) from the problem's starting state, its digits'
+// layouts checked, with the counting bound asked of every state; the digits found go to `digits`.
+template <typename Search>
+int Probe(const FillProblem& problem, long budget, long& nodes, SharesBound* bound, int* digits, Search search) {
+    State s, found;
+    ++nodes;  // the starting state
     if (!StartLaidOut(problem, s)) return 0;
     std::uint32_t failed[81] = {};
     std::unique_ptr<SharesBound> own;
     if (!bound) bound = (own = std::make_unique<SharesBound>(s)).get();
-    Effort ordered{0, budget, failed, false, bound, true};
-    const int r = Ordered(s, order, count, 0, least, ordered);
-    nodes += ordered.nodes;
-    if (r == 1)
-        for (int k = 0; k < 81; ++k) digits[k] = problem.open[k] ? least.digit[k] : 0;
+    Effort effort{0, budget, failed, false, bound, true};
+    const int r = search(s, found, effort);
+    nodes += effort.nodes;
+    if (r == 1 && digits)
+        for (int k = 0; k < 81; ++k) digits[k] = problem.open[k] ? found.digit[k] : 0;
     return r;
+}
+}  // namespace
+
+int ProbeLeast(const FillProblem& problem, const int* order, int count, long budget, long& nodes, SharesBound* bound,
+               int digits[81]) {
+    return Probe(problem, budget, nodes, bound, digits, [&](const State& s, State& found, Effort& effort) {
+        return Ordered(s, order, count, 0, found, effort);
+    });
 }
 
 int ProbeFill(const FillProblem& problem, long budget, long& nodes, SharesBound* bound, int* digits) {
-    State s, first;
-    ++nodes;  // the starting state, its digits' layouts checked
-    if (!StartLaidOut(problem, s)) return 0;
-    int r = 1;
-    first = s;
-    if (s.pending > 0) {
-        std::uint32_t failed[81] = {};
-        std::unique_ptr<SharesBound> own;
-        if (!bound) bound = (own = std::make_unique<SharesBound>(s)).get();
-        Effort counting{0, budget, failed, false, bound, true};
-        r = Count(s, 1, &first, counting);
-        nodes += counting.nodes;
-    }
-    if (r == 1 && digits)
-        for (int k = 0; k < 81; ++k) digits[k] = problem.open[k] ? first.digit[k] : 0;
-    return r;
+    return Probe(problem, budget, nodes, bound, digits,
+                 [](const State& s, State& found, Effort& effort) { return Count(s, 1, &found, effort); });
 }
 
 int CountFill(const FillProblem& problem, int limit, long& nodes) {
