@@ -32,10 +32,14 @@ constexpr int kKeptGrowth = 300;
 // two and the walk take over: enough for the typed-over boards of the climbs (300 to 560), while a
 // hand-written-flag board on which that order is hopeless loses no more than this. (300 took the
 // kept flag boards from 12.9 to 11.5 ms on average, but 1,000 boards whose flags were all cleared
-// from 0.43 to 0.69 ms at worst; 100, to 11.2 ms and 2.2 ms.)
+// from 0.43 to 0.69 ms at worst; 100, to 11.2 ms and 2.2 ms.) It does not probe: probing after 256
+// of its boards, as the second question does, took the 2,097 kept flag boards from 22.8 s to 27.3
+// in all (the probes' boards cost several times the clause search's) and a board whose flags were
+// all cleared from 0.37 ms to 3.9. In its place, a probe took the cleared-flag boards up to 2,576
+// boards where this order answers them within 438.
 constexpr long kOrderedBudget = 1000;
 
-// When a question asks the general search's count (ProbeFill): once it has spent `after` boards, with
+// When a question asks the general search (Probe): once it has spent `after` boards, with
 // `budget` boards; then each time it has spent twice as many again, with four times the budget, so
 // that the probes' share grows as the question runs on. (Probing after four times as many, over the
 // 1,937 kept flag boards: 12.4 ms on average in place of 12.0, 84 ms at the 99th percentile in place
@@ -43,8 +47,9 @@ constexpr long kOrderedBudget = 1000;
 struct Probes {
     long after, budget;
 };
-constexpr Probes kFirstProbes{256, 64};   // the least completion, by the search in the fill order
-constexpr Probes kWalkProbes{1024, 512};  // the walk's, about each digit below the best completion's
+constexpr Probes kFirstProbes{256, 64};     // is there a completion?
+constexpr Probes kSecondProbes{256, 1024};  // is there another?
+constexpr Probes kWalkProbes{1024, 1024};   // the walk's, about a digit below the best completion's
 
 // For each cell variable k * 9 + d, the index u * 9 + d of its digit in each of the cell's units u:
 // where the counted clauses of the variable keep their counts.
@@ -626,7 +631,9 @@ bool Before(const int a[81], const int b[81], const int* order, int count) {
 // only completions differing from it satisfy). With several, the fill order is walked: each cell
 // asks whether a completion agreeing with the cells before it takes a digit below the best one's;
 // once none does, the cell's digit becomes a fact. Every question is one search, and what one
-// learns serves the next. Each step keeps its place when the budget of a run is spent.
+// learns serves the next; where one runs long, it asks the general search (Probe), whose least
+// completion from the facts is the answer. Each step keeps its place when the budget of a run is
+// spent.
 struct ClauseLeast::Steps {
     enum Step { kFirst, kInOrder, kSecond, kWalk };
     Steps(const FillProblem& p, const int* o, int n) : problem(p), clauses(p, true), order(o), count(n) {
@@ -642,8 +649,8 @@ struct ClauseLeast::Steps {
     int best[81] = {};
     std::vector<int> assume;
     Clauses::Run run;  // the present question's restarts, kept across runs cut short
-    // The present question (the first, or the walk's about one cell): its probes, the boards it has
-    // spent, those after which it probes next, and the general search's budget then.
+    // The present question (the first, the second, or the walk's about one cell): its probes, the
+    // boards it has spent, those after which it probes next, and the general search's budget then.
     Probes probes;
     long asked, probeAt, probeBudget;
     void Ask(const Probes& p) { probes = p, asked = 0, probeAt = p.after, probeBudget = p.budget; }
@@ -661,14 +668,19 @@ ClauseLeast::ClauseLeast(const FillProblem& problem, const int* order, int count
 ClauseLeast::~ClauseLeast() = default;
 
 // Asks the general search from what the clause search knows for good, its facts, within the present
-// question's budget for it: with k < 0, the first question's, for the least completion, by its search
-// in the fill order with the bound at every state (ProbeLeast: 1 with it into `best`, the answer, 0
-// when there is none, or kOver); else its count (ProbeFill) about each digit below the best
-// completion's in cell k from the least, those it refutes becoming facts, until one is not refuted
-// (a completion with it is the new best). The boards it visits count as the question's (see Probes
-// for the next probe). (The first question asked the count whether there is a completion at all, as
-// the walk's do: over the 1,937 kept flag boards 11.1 ms on average in place of 10.1, 75 ms at worst
-// in place of 65, and the last two climbs' boards 47 and 36 ms in place of 29 and 24.)
+// question's budget for it. First its search in the fill order with the bound at every state
+// (ProbeLeast): the facts hold of the least completion, so the least completion it finds is the
+// answer (1, into `best`; 0 when there is none, on the first question only). Past the budget, a
+// question about cell k asks its count (ProbeFill) about each digit below the best completion's
+// there, from the least, those it refutes becoming facts, until one is not refuted (a completion
+// with it is the new best); kOver then. The boards it visits count as the question's (see Probes
+// for the next probe).
+// (The first question asked the count whether there is a completion at all, as the walk's did:
+// over the 1,937 kept flag boards 11.1 ms on average in place of 10.1, 75 ms at worst in place of
+// 65. The walk's asked only the count, about each digit: over the 2,097 kept flag boards 12.0 ms on
+// average in place of 10.9, and the boards of the climbs against that form 62 ms in place of 29. The
+// search in the fill order alone left the boards whose walk the count settles cell by cell to the
+// clause search: 0.11 s at worst in place of 72 ms, beside other work.)
 int ClauseLeast::Probe(int k, long& nodes) {
     Steps& w = *steps_;
     FillProblem known = w.problem;
@@ -680,19 +692,17 @@ int ClauseLeast::Probe(int k, long& nodes) {
     }
     if (!w.boundMade) w.bound = ProbeBound(w.problem), w.boundMade = true;
     const long before = nodes;
-    int r = kOver;
-    if (k < 0) {
-        r = ProbeLeast(known, w.order, w.count, w.probeBudget, nodes, w.bound.get(), w.best);
-    } else {
+    const int r = ProbeLeast(known, w.order, w.count, w.probeBudget, nodes, w.bound.get(), w.best);
+    if (r == kOver && k >= 0) {
         const std::uint16_t all = known.allowed[k];
-        for (int d = 0; d < w.best[k] - 1 && r != 1; ++d) {
+        for (int d = 0, found = kOver; d < w.best[k] - 1 && found != 1; ++d) {
             if (!(all >> d & 1)) continue;
             known.allowed[k] = static_cast<std::uint16_t>(1u << d);
-            int found[81];
-            r = ProbeFill(known, w.probeBudget, nodes, w.bound.get(), found);
-            if (r == kOver) break;
-            if (r == 0) w.clauses.Fix(Neg(k * 9 + d));
-            if (r == 1) std::copy(found, found + 81, w.best);
+            int digits[81];
+            found = ProbeFill(known, w.probeBudget, nodes, w.bound.get(), digits);
+            if (found == kOver) break;
+            if (found == 0) w.clauses.Fix(Neg(k * 9 + d));
+            if (found == 1) std::copy(digits, digits + 81, w.best);
         }
     }
     w.asked += nodes - before;
@@ -821,7 +831,6 @@ int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
             if (r == 0) return 0;
             if (r == 1) clauses.Model(w.best);
         }
-        w.Ask(kWalkProbes);
         clauses.FollowOrder(w.order, w.count);
         w.step = Steps::kInOrder;
     }
@@ -851,16 +860,29 @@ int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
         if (differ.size() == 1) return done();
         clauses.Add(differ);
         w.assume.assign(1, Pos(selector));
+        // The second question probes too, with the search in the fill order alone: the count about the
+        // first cell's digits as well took the kept flag boards to 6.54 M boards where this took 5.90 M
+        // (both without the clause search's own search in the fill order). Without probes it ran as
+        // long as it took: the climbs against that form found boards of 0.22 s.
+        w.Ask(kSecondProbes);
         w.step = Steps::kSecond;
     }
     if (w.step == Steps::kSecond) {
-        const int r = ask(left());
-        if (r == kOver) return kOver;
+        int r = kOver;
+        while (r == kOver) {
+            if (w.asked >= w.probeAt) {
+                if (Probe(-1, nodes) == 1) return done();
+                continue;
+            }
+            r = run();
+            if (r == kOver && left() <= 0) return kOver;
+        }
         clauses.Fix(w.assume[0] ^ 1);
         if (r == 0) return done();
         int other[81];
         clauses.Model(other);
         if (Before(other, w.best, w.order, w.count)) std::swap(w.best, other);
+        w.Ask(kWalkProbes);
         w.step = Steps::kWalk;
     }
     for (; w.walked < w.count; ++w.walked, w.Ask(kWalkProbes)) {
@@ -870,7 +892,7 @@ int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
             for (int d = 0; d < w.best[k] - 1; ++d) lower |= clauses.Possible(Pos(k * 9 + d));
             if (!lower) break;
             if (w.asked >= w.probeAt) {
-                Probe(k, nodes);
+                if (Probe(k, nodes) == 1) return done();
                 continue;
             }
             w.assume.clear();
