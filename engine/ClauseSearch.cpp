@@ -818,19 +818,28 @@ int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
         w.asked += nodes - before;
         return r;
     };
-    if (w.step == Steps::kFirst) {
-        w.assume.clear();
-        for (int r = kOver; r != 1;) {
+    // The first or the second question, probing with the search in the fill order alone once it runs
+    // long, until it is answered or the caller's budget is spent: the question's answer (kOver when
+    // spent), or kOver with the probe's answer in `probed` (1, the least completion into `best`; 0
+    // when there is none).
+    auto probing = [&](int& probed) {
+        for (probed = kOver;;) {
             if (w.asked >= w.probeAt) {
-                // The facts are the problem's own here, so the probe's least completion is the answer.
-                if ((r = Probe(-1, nodes)) != kOver) return r == 1 ? done() : 0;
+                if ((probed = Probe(-1, nodes)) != kOver) return kOver;
                 continue;
             }
-            r = run();
-            if (r == kOver && left() <= 0) return kOver;
-            if (r == 0) return 0;
-            if (r == 1) clauses.Model(w.best);
+            const int r = run();
+            if (r != kOver || left() <= 0) return r;
         }
+    };
+    int probed;
+    if (w.step == Steps::kFirst) {
+        w.assume.clear();
+        // The facts are the problem's own here, so the probe's least completion is the answer.
+        const int r = probing(probed);
+        if (probed != kOver) return probed == 1 ? done() : 0;
+        if (r != 1) return r;
+        clauses.Model(w.best);
         clauses.FollowOrder(w.order, w.count);
         w.step = Steps::kInOrder;
     }
@@ -868,15 +877,9 @@ int ClauseLeast::Run(long budget, int digits[81], long& nodes) {
         w.step = Steps::kSecond;
     }
     if (w.step == Steps::kSecond) {
-        int r = kOver;
-        while (r == kOver) {
-            if (w.asked >= w.probeAt) {
-                if (Probe(-1, nodes) == 1) return done();
-                continue;
-            }
-            r = run();
-            if (r == kOver && left() <= 0) return kOver;
-        }
+        const int r = probing(probed);
+        if (probed == 1) return done();
+        if (r == kOver) return kOver;
         clauses.Fix(w.assume[0] ^ 1);
         if (r == 0) return done();
         int other[81];

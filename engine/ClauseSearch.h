@@ -13,8 +13,8 @@ namespace kelvora {
 // and never lost on a hard corner of one: no contradiction is met twice in the same form. Its
 // boards cost several times the band search's, so it runs beside the band search, a budget at a
 // time, and whichever answers first gives the answer; on the boards the general search takes, it
-// answers alone once that search's first turn is over, and asks the general search's count about
-// its long questions (ProbeFill).
+// answers alone once that search's first turn is over, and asks the general search about its long
+// questions (ProbeLeast, ProbeFill).
 class ClauseLeast {
 public:
     ClauseLeast(const FillProblem& problem, const int* order, int count);

@@ -39,7 +39,7 @@ namespace fill {
 class SharesBound;
 }
 
-// The counting bound with shares made from the problem's starting state, for ProbeFill to ask of
+// The counting bound with shares made from the problem's starting state, for the probes to ask of
 // problems narrowed from this one (each open cell's digits among its digits here); null where the
 // starting state has no completion.
 std::unique_ptr<fill::SharesBound> ProbeBound(const FillProblem& problem);

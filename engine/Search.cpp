@@ -149,9 +149,10 @@ void Rank(const Sudoku& s, Prepared& p) {
 // alone. Now the general search has one turn, which answers boards whose flags have merely gone
 // stale (on a bounded board it is the plain search in the fill order, kPlainFirst), and then the
 // clause search answers alone: where one of its questions runs long (whether there is a completion
-// at all, or one of its walk's), it asks the general search's count about it (ClauseLeast::Probe),
-// and the counting bound refutes at once what clause learning spends tens of thousands of boards
-// on. Over the 1,697 kept flag boards the mean went from 13.7 ms to 8.3, the 99th percentile from
+// at all, whether there is another, or one of its walk's), it asks the general search about it
+// (ClauseLeast::Probe), whose search in the fill order from the clause search's facts, with the
+// counting bound, finds the answer or refutes at once what clause learning spends tens of thousands
+// of boards on. Over the 1,697 kept flag boards the mean went from 13.7 ms to 8.3, the 99th percentile from
 // 73 ms to 38 and the worst from 93 ms to 49 (best of three on the quiet machine; engine/README.md
 // has the figures and what was tried beside). The turns kept beside the probes took 17.4 ms on
 // average where the turns alone took 16.6, the probes' boards counted in the clause search's turns;

@@ -513,10 +513,6 @@ TEST(SolverEffort, TheGeneralSearchAloneKeepsItsBoundSharp) {
     }
 }
 
-// Boards a few flags or digits away from one above. On such boards the counting bound with shares
-// refutes states, and the answer must be the clause search's alone, which asks the bound only about
-// its long questions, through the general search's count (near the slower boards above the clause
-// search alone took up to seconds before it asked).
 // The clause search alone on the board above that it took 55,565 boards over before it asked the
 // general search's count: its walk's first question has no completion, and the count refutes each
 // of its digits at once.
@@ -532,6 +528,10 @@ TEST(SolverEffort, TheClauseSearchAsksTheCountAboutItsLongQuestions) {
     EXPECT_LE(nodes, 8000);
 }
 
+// Boards a few flags or digits away from one above. On such boards the counting bound with shares
+// refutes states, and the answer must be the clause search's alone, which asks the bound only about
+// its long questions, through the general search's count (near the slower boards above the clause
+// search alone took up to seconds before it asked).
 TEST(SolverEffort, HandWrittenFlagsNearTheseAnswerAsTheClauseSearchAlone) {
     std::mt19937 rng(5);
     int solved = 0, unsolved = 0;
